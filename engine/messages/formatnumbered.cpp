@@ -226,6 +226,9 @@ void AppendNumber(std::string& out, Placeholder ph, uint32_t raw)
 
 }  // namespace
 
+// The result grows as the text needs, so a long message is never cut and
+// never overruns anything; the text is otherwise the same as written into a
+// caller's buffer.
 std::string FormatNumberedV(const char* format, std::span<const FormatArg> args)
 {
     std::string out;
