@@ -1,5 +1,7 @@
 #include "tools/machinecheck.h"
 
+#include <iostream>
+
 #include <cstring>
 #include <iomanip>
 
@@ -7,6 +9,7 @@
 #include "platform/host/machine.h"
 #include "platform/host/win32.h"
 #include "platform/platformservices.h"
+#include "tools/toolcommand.h"
 
 namespace {
 
@@ -88,4 +91,15 @@ void PrintMachineCheck(std::ostream& out)
     out << "program: " << m.program << "\n";
     for (size_t i = 0; i < m.disks.size(); ++i) PrintDisk(out, static_cast<int>(i), m.disks[i]);
     for (const host::DriveDescription& drive : m.drives) PrintDrive(out, drive);
+}
+
+void AddMachineCommands(CLI::App& app, ToolCommands& commands)
+{
+    CLI::App* machine = app.add_subcommand("machine", "the machine description");
+    machine->require_subcommand(1);
+    CLI::App* check = machine->add_subcommand("check", "load a description and print what the host sees");
+    commands.push_back({check, true, [] {
+                            PrintMachineCheck(std::cout);
+                            return 0;
+                        }});
 }

@@ -1,8 +1,6 @@
 // trelliq: the command-line companion of the configuration program. Shows
 // what the engine sees on a machine described by a TOML file.
 
-#include <CLI/CLI.hpp>
-
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -10,7 +8,7 @@
 #include "engine/messages/bebuibridge.h"
 #include "platform/host/machine.h"
 #include "platform/host/messagebox.h"
-#include "tools/machinecheck.h"
+#include "tools/toolcommand.h"
 
 namespace {
 
@@ -43,21 +41,24 @@ int main(int argc, char** argv)
     app.add_option("--machine", machineFile, "machine description (else $TRELLIQ_MACHINE, else ./machine.toml)");
     app.add_flag("--yes", assumeYes, "answer every question with Yes");
 
-    CLI::App* machine = app.add_subcommand("machine", "the machine description");
-    machine->require_subcommand(1);
-    CLI::App* check = machine->add_subcommand("check", "load a description and print what the host sees");
+    ToolCommands commands;
+    AddMachineCommands(app, commands);
+    AddDiskCommands(app, commands);
 
     CLI11_PARSE(app, argc, argv);
 
-    if (!LoadMachine(machineFile)) return 2;
-    host::SetMessageBoxPresenter(std::make_unique<host::ConsolePresenter>(assumeYes));
-    auto bridge = std::make_unique<BEB_UIBRIDGE>();
-    gUIBridge = bridge.get();
-
-    int status = 0;
-    if (check->parsed()) PrintMachineCheck(std::cout);
-
-    gUIBridge = nullptr;
-    if (host::ApplicationExitRequested()) status = 1;
-    return status;
+    for (const ToolCommand& command : commands) {
+        if (!command.subcommand->parsed()) continue;
+        if (command.needsMachine && !LoadMachine(machineFile)) return 2;
+        host::SetMessageBoxPresenter(std::make_unique<host::ConsolePresenter>(assumeYes));
+        BEB_UIBRIDGE bridge;
+        UIBRIDGE* previous = gUIBridge;
+        gUIBridge = &bridge;
+        int status = command.run();
+        gUIBridge = previous;
+        // A critical report asked the program to end: say so in the status.
+        if (status == 0 && host::ApplicationExitRequested()) status = 1;
+        return status;
+    }
+    return 0;
 }

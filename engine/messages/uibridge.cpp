@@ -1,6 +1,10 @@
 #include "engine/messages/uibridge.h"
 
-UIBRIDGE* gUIBridge = nullptr;
+namespace {
+UIBRIDGE silentBridge;  // answers for a process that installed no bridge of its own
+}  // namespace
+
+UIBRIDGE* gUIBridge = &silentBridge;
 
 UIBRIDGE::~UIBRIDGE() = default;
 

@@ -45,6 +45,7 @@ public:
     virtual int ShowStopBox(int titleId, const std::string& text, bool ownerless);
 };
 
-// The process's bridge; owned by whoever created it (the main window, the
-// install library, the command-line program). May be null before start-up.
+// The process's bridge, owned by whoever installed it (the main window, the
+// install library, the command-line program). Until one is installed it is
+// a silent base bridge, so engine code never reports into nothing.
 extern UIBRIDGE* gUIBridge;

@@ -49,6 +49,7 @@ HANDLE OpenPhysicalDrive(const std::string& number, uint32_t access)
     int n = std::stoi(number);
     if (n >= static_cast<int>(m.disks.size()) || m.disks[n].absent) return Fail(ERROR_FILE_NOT_FOUND);
     if (access != 0 && m.disks[n].sharingViolation) return Fail(ERROR_SHARING_VIOLATION);
+    if ((access & GENERIC_WRITE) && m.disks[n].writeOpenDenied) return Fail(ERROR_ACCESS_DENIED);
     HostObject object{HostObject::Kind::Disk};
     object.disk = n;
     object.access = access;

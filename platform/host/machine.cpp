@@ -171,6 +171,7 @@ void ReadDisk(const toml::table& table, size_t index, MachineDescription& m)
     d.cylinders = static_cast<uint64_t>(r.Integer("cylinders", 0, INT64_MAX).value_or(0));
     d.readOnly = r.Bool("read_only").value_or(false);
     d.sharingViolation = r.Bool("sharing_violation").value_or(false);
+    d.writeOpenDenied = r.Bool("write_open_denied").value_or(false);
     d.geometryFails = r.Bool("geometry_fails").value_or(false);
     if (const toml::node* bad = r.Find("bad_sectors")) {
         const toml::array* list = bad->as_array();

@@ -50,6 +50,7 @@ struct DiskDescription {
     uint64_t cylinders = 0;            // reported cylinder count (derived unless given)
     bool readOnly = false;             // writes fail: the media is write protected
     bool sharingViolation = false;     // read or write opens fail with error 32
+    bool writeOpenDenied = false;      // write opens fail with error 5 (access denied)
     bool geometryFails = false;        // the geometry control fails
     std::vector<SectorRange> badSectors;
 

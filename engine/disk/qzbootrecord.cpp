@@ -1,0 +1,93 @@
+#include "engine/disk/qzbootrecord.h"
+
+#include <cstring>
+
+#include "engine/disk/qzdisk.h"
+#include "engine/disk/qzpartition.h"
+#include "engine/fat/fatreader.h"
+#include "engine/messages/oemtext.h"
+#include "engine/messages/uibridge.h"
+
+namespace {
+
+// Offsets into a boot sector.
+constexpr size_t OemNameOffset = 0x03;
+constexpr size_t ExtendedSignatureOffset = 0x26;
+constexpr size_t FatLabelOffset = 0x2B;
+constexpr size_t Fat32LabelOffset = 0x47;
+constexpr size_t LabelLength = 11;
+
+uint8_t KindOf(uint8_t type, const std::array<uint8_t, 512>& s)
+{
+    switch (type) {
+    case 0x00:
+        return BootKindNone;
+    case 0x01: case 0x04: case 0x06: case 0x0E: case 0x11: case 0x14: case 0x16: case 0x1E:
+        return s[ExtendedSignatureOffset] == 0x29 ? BootKindFat : BootKindOther;
+    case 0x07: case 0x17:
+        if (std::memcmp(&s[OemNameOffset], "NTFS    ", 8) == 0) return BootKindNtfs;
+        return s[ExtendedSignatureOffset] == 0x28 || s[ExtendedSignatureOffset] == 0x29 ? BootKindHpfs
+                                                                                        : BootKindOther;
+    case 0x0B: case 0x0C: case 0x1B: case 0x1C:
+        return BootKindFat32;
+    case 0x83:
+        return std::memcmp(&s[2], "LILO", 4) == 0 ? BootKindLilo : BootKindOther;
+    default:
+        return BootKindOther;
+    }
+}
+
+}  // namespace
+
+const char* BootKindKeyword(uint8_t kind)
+{
+    static const char* const keywords[] = {"None", "Unknown", "FAT", "HPFS", "NTFS", "FAT32", "LILO"};
+    return kind < 7 ? keywords[kind] : "Unknown";
+}
+
+QZBootRecord::QZBootRecord(QZPartition* owner) : partition(owner)
+{
+    if (partition->type != 0 && !partition->disk->ReadSectors(partition->absoluteStart, 1, sector.data())) {
+        gUIBridge->ReportErrorNumber(250, SeverityCritical, nullptr);
+        sector.fill(0);  // classified as a zero sector
+    }
+    kind = KindOf(partition->type, sector);
+}
+
+QZBootRecord::~QZBootRecord() = default;
+
+void QZBootRecord::LoadRootLabel()
+{
+    if (kind == BootKindFat || kind == BootKindFat32) rootLabel = ReadVolumeLabel(partition);
+}
+
+const char* QZBootRecord::VolumeLabel() const
+{
+    char label[LabelLength + 1] = {};
+    if (rootLabel) std::memcpy(label, rootLabel.get(), LabelLength);
+    else if (kind == BootKindFat || kind == BootKindHpfs) std::memcpy(label, &sector[FatLabelOffset], LabelLength);
+    else if (kind == BootKindFat32) std::memcpy(label, &sector[Fat32LabelOffset], LabelLength);
+    static char shared[LabelLength + 1];
+    std::strncpy(shared, FromOemText(label), LabelLength);
+    shared[LabelLength] = '\0';
+    return shared;
+}
+
+const char* QZBootRecord::DosSystemName() const
+{
+    struct Loader { const char* file; int textId; const char* name; };
+    static const Loader loaders[] = {
+        {"IO      SYS", 353, nullptr},      // "Win9x or MSDOS"
+        {"NTLDR      ", 0, "Windows NT/2000"},
+        {"IBMBIO  COM", 0, "IBM-DOS"},
+        {"OS2BOOT    ", 0, "OS/2"},
+    };
+    for (const Loader& loader : loaders) {
+        for (size_t at = 0; at + LabelLength <= sector.size(); ++at) {
+            if (std::memcmp(&sector[at], loader.file, LabelLength) == 0) {
+                return loader.name ? loader.name : gUIBridge->LookupString(loader.textId);
+            }
+        }
+    }
+    return gUIBridge->LookupString(351);  // "Unknown"
+}

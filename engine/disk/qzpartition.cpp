@@ -1,0 +1,54 @@
+#include "engine/disk/qzpartition.h"
+
+#include "engine/disk/partitiontypes.h"
+#include "engine/disk/qzbootrecord.h"
+#include "engine/disk/qzdisk.h"
+
+namespace {
+uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+}  // namespace
+
+QZPartition::QZPartition(QZDisk* owner, const uint8_t* entry, int index, int isLogical, uint32_t base)
+    : bootIndicator(entry[0]),
+      startHead(entry[1]),
+      startSectorByte(entry[2]),
+      startCylinderByte(entry[3]),
+      type(entry[4]),
+      endHead(entry[5]),
+      endSectorByte(entry[6]),
+      endCylinderByte(entry[7]),
+      relativeStart(Le32(entry + 8)),
+      sectorCount(Le32(entry + 12)),
+      entryIndex(index),
+      baseSector(base),
+      logical(isLogical),
+      absoluteStart(relativeStart + base),  // 32-bit, as the tables and the boot side count
+      disk(owner)
+{
+    bootRecord = std::make_unique<QZBootRecord>(this);
+    bootRecord->LoadRootLabel();
+}
+
+QZPartition::~QZPartition() = default;
+
+int QZPartition::StartsPastCylinder1023() const
+{
+    uint32_t cylinder = 0;
+    uint16_t head = 0, sector = 0;
+    disk->LbaToChs(absoluteStart, &cylinder, &head, &sector);
+    return cylinder > 1023 ? 1 : 0;
+}
+
+int QZPartition::EndsPastCylinder1023() const
+{
+    uint32_t cylinder = 0;
+    uint16_t head = 0, sector = 0;
+    disk->LbaToChs(absoluteStart + sectorCount - 1, &cylinder, &head, &sector);
+    return cylinder > 1023 ? 1 : 0;
+}
+
+int QZPartition::IsOtherVisibleDosPartition(const QZPartition* other) const
+{
+    if (other == this) return 0;
+    return IsVisibleDosType(VisibleType(type)) ? 1 : 0;
+}
