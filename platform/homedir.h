@@ -12,3 +12,8 @@ extern std::string HomeDir;
 
 // Sets HomeDir; a text longer than 256 characters is refused (false).
 bool SetHomeDir(const std::string& path);
+
+// The home directory of a program started from `programPath` (a Windows
+// path): its folder without the last backslash, or "C:\TRELLIQ.ZV" when the
+// program runs from a floppy drive (A: or B:).
+std::string HomeDirOfProgram(const std::string& programPath);

@@ -6,9 +6,13 @@
 #include <string>
 
 #include "engine/disk/qzbootrecord.h"
+#include "engine/disk/driveletters.h"
+#include "engine/disk/homepartition.h"
 #include "engine/disk/qzdisklist.h"
 #include "engine/disk/qzpartition.h"
 #include "engine/disk/qzpartitionlist.h"
+#include "platform/homedir.h"
+#include "platform/host/machine.h"
 #include "platform/platformservices.h"
 #include "tools/toolcommand.h"
 
@@ -47,7 +51,7 @@ nlohmann::json PartitionJson(const QZPartition& p)
 
 }  // namespace
 
-void PrintDisksJson(std::ostream& out, const QZDiskList& disks)
+void PrintDisksJson(std::ostream& out, const QZDiskList& disks, HomeLocation home)
 {
     nlohmann::json top;
     top["platform"] = GetPlatform() == PlatformWindows9x ? "9x" : "nt";
@@ -68,12 +72,14 @@ void PrintDisksJson(std::ostream& out, const QZDiskList& disks)
         }
         top["disks"].push_back(disk);
     }
+    top["homePartition"] = home.partition ? nlohmann::json{{"disk", home.disk}, {"partition", home.partition}}
+                                          : nlohmann::json(nullptr);
     // Labels and names are the system's Windows texts; keep bytes that are
     // not UTF-8 instead of failing on them.
     out << top.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
 }
 
-void PrintDisksTable(std::ostream& out, const QZDiskList& disks)
+void PrintDisksTable(std::ostream& out, const QZDiskList& disks, HomeLocation home)
 {
     char line[256];
     for (const QZDisk* d = disks.first; d; d = d->next) {
@@ -102,6 +108,8 @@ void PrintDisksTable(std::ostream& out, const QZDiskList& disks)
             }
         }
     }
+    if (home.partition) out << "Home partition: disk " << home.disk << ", partition " << home.partition << "\n";
+    else out << "Home partition: none\n";
 }
 
 void AddDiskCommands(CLI::App& app, ToolCommands& commands)
@@ -111,9 +119,17 @@ void AddDiskCommands(CLI::App& app, ToolCommands& commands)
     disks->add_flag("--json", *json, "print JSON");
     commands.push_back({disks, true, [json] {
                             {
+                                SetHomeDir(HomeDirOfProgram(host::CurrentMachine().program));
                                 QZDiskList list;
-                                if (*json) PrintDisksJson(std::cout, list);
-                                else PrintDisksTable(std::cout, list);
+                                gDiskList = &list;
+                                AssignDriveLetters(&list);
+                                HomeLocation home;
+                                if (list.FindByNumber(1)) home.partition = FindHomePartition();
+                                if (home.partition) home.disk = 1;
+                                if (*json) PrintDisksJson(std::cout, list, home);
+                                else PrintDisksTable(std::cout, list, home);
+                                gDiskList = nullptr;
+                                ForgetHomePartition();
                             }
                             CloseVxdHandle();  // after the disks, as their owner closes it
                             return 0;

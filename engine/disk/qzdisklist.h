@@ -39,3 +39,7 @@ private:
     bool ProbeNt(int n, QZDisk& disk, bool* endEnumeration);
     bool Probe9x(int n, QZDisk& disk);
 };
+
+// The process's disk list, set by its owner (the main window, the install
+// library, the command-line program) and read by the engine's lookups.
+extern QZDiskList* gDiskList;
