@@ -422,10 +422,14 @@ TEST_F(FatReader, OnlyTheFirst2032Of4096RootEntriesAreSearched)
 // ---------------------------------------------------------------------------
 // Damaged FAT32 cluster chains: every walk ends.
 
+// The root spans two clusters (root, then `second`); a third directory
+// cluster holding PLANTED.TXT lies apart, linked to nothing.
+constexpr uint32_t Planted = 1000;
+
 struct ChainDamage {
     const char* name;
-    bool atRootCluster;   // patch the root cluster's entry, else its successor's
-    bool pointBack;       // name the root cluster again, else `value`
+    bool atRootCluster;   // patch the root cluster's FAT entry, else that of `second`
+    bool pointBack;       // make it name the root cluster, else `value`
     uint32_t value;
     const char* reachable;     // a file that is still found
     const char* unreachable;   // a file that is not
@@ -437,11 +441,12 @@ class Fat32Chains : public FatReader, public testing::WithParamInterface<ChainDa
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, Fat32Chains,
-    testing::Values(ChainDamage{"RootNamesItself", true, true, 0, "F01.TXT", "F20.TXT"},
-                    ChainDamage{"TwoClustersNameEachOther", false, true, 0, "F20.TXT", "NOPE.TXT"},
-                    ChainDamage{"PastTheLimit", false, false, 0x0FFFFFF0, "F20.TXT", "NOPE.TXT"},
-                    // All 32 bits count: 0xF0000002 is not cluster 2.
-                    ChainDamage{"TopBitsSet", false, false, 0xF0000002, "F20.TXT", "NOPE.TXT"}),
+    testing::Values(ChainDamage{"LinkedToPlanted", false, false, Planted, "PLANTED.TXT", "MISSING.TXT"},
+                    ChainDamage{"RootNamesItself", true, true, 0, "F01.TXT", "F20.TXT"},
+                    ChainDamage{"TwoClustersNameEachOther", false, true, 0, "F20.TXT", "PLANTED.TXT"},
+                    ChainDamage{"PastTheLimit", false, false, 0x0FFFFFF0, "F20.TXT", "PLANTED.TXT"},
+                    // All 32 bits count: this is no link to the planted cluster.
+                    ChainDamage{"TopBitsSet", false, false, 0xF0000000 | Planted, "F20.TXT", "PLANTED.TXT"}),
     [](const testing::TestParamInfo<ChainDamage>& info) { return std::string(info.param.name); });
 
 TEST_P(Fat32Chains, DirectoryWalkEnds)
@@ -459,15 +464,21 @@ TEST_P(Fat32Chains, DirectoryWalkEnds)
     auto fatEntry = [&](uint32_t n) {
         return Le32(image->ReadSector(Start + layout.reserved + n / 128).data() + n % 128 * 4);
     };
+    auto setFatEntry = [&](uint32_t n, uint32_t value) {
+        for (uint32_t fat = 0; fat < 2; ++fat)
+            image->Patch32(Start + layout.reserved + fat * layout.sectorsPerFat + n / 128, n % 128 * 4, value);
+    };
     const uint32_t root = layout.rootCluster;
     const uint32_t second = fatEntry(root);
     ASSERT_GE(second, 2u);
     ASSERT_GE(fatEntry(second), 0x0FFFFFF8u) << "the root should span exactly two clusters";
-
-    const uint32_t damaged = c.atRootCluster ? root : second;
-    const uint32_t value = c.pointBack ? root : c.value;
-    for (uint32_t fat = 0; fat < 2; ++fat)
-        image->Patch32(Start + layout.reserved + fat * layout.sectorsPerFat + damaged / 128, damaged % 128 * 4, value);
+    ASSERT_EQ(fatEntry(Planted), 0u) << "cluster " << Planted << " is in use";
+    std::vector<uint8_t> planted(32, 0);
+    std::memcpy(planted.data(), "PLANTED TXT", 11);
+    planted[11] = 0x20;
+    image->Patch(Start + layout.ClusterSector(Planted), 0, planted);
+    setFatEntry(Planted, 0x0FFFFFFF);
+    setFatEntry(c.atRootCluster ? root : second, c.pointBack ? root : c.value);
 
     // A walk that never ends is killed here instead of hanging the run.
     alarm(60);
@@ -511,7 +522,9 @@ TEST_F(FatReader, Fat32FolderInAClusterAbove65535)
 }
 
 // mkfs.fat keeps the sector count of a FAT32 volume under 65536 sectors in
-// the 16-bit field and leaves the 32-bit one at 0.
+// the 16-bit field and leaves the 32-bit one at 0. mtools takes a volume of
+// so few clusters for FAT16 and will not write to it, so the home folder is
+// written here entry by entry.
 class SmallFat32 : public FatReader {
 protected:
     void SetUp() override
@@ -522,10 +535,38 @@ protected:
         // past the volume's last cluster exist on the disk.
         ASSERT_TRUE(image->Partition(OnePartition(0x0C, Start, 60000))) << image->lastError();
         ASSERT_TRUE(image->FormatFat(Start, 40000, 32, 0x0BADF00D, "SMALL", {0, 1})) << image->lastError();
-        ASSERT_NO_FATAL_FAILURE(Add("TRELLIQ.ZV/TRELLIQ.IMG", "x"));
         const DiskImage::Sector boot = image->ReadSector(Start);
         ASSERT_EQ(Le32(boot.data() + 32), 0u);
         ASSERT_NE(Le16(boot.data() + 19), 0u);
+        ASSERT_EQ(Le16(boot.data() + 17), 0u);
+        MakeHomeFolder();
+    }
+
+    // Root entry 1 (after the label): folder TRELLIQ.ZV in cluster 3, which
+    // holds ".", ".." and TRELLIQ.IMG, one byte in cluster 4.
+    void MakeHomeFolder()
+    {
+        const FatLayout layout = Layout();
+        auto entry = [](const char* name, uint8_t attributes, uint32_t cluster, uint32_t size) {
+            std::vector<uint8_t> e(32, 0);
+            std::memcpy(e.data(), name, 11);
+            e[11] = attributes;
+            e[20] = static_cast<uint8_t>(cluster >> 16);
+            e[21] = static_cast<uint8_t>(cluster >> 24);
+            e[26] = static_cast<uint8_t>(cluster);
+            e[27] = static_cast<uint8_t>(cluster >> 8);
+            for (int i = 0; i < 4; ++i) e[28 + i] = static_cast<uint8_t>(size >> (8 * i));
+            return e;
+        };
+        image->Patch(Start + layout.ClusterSector(layout.rootCluster), 32, entry("TRELLIQ ZV ", 0x10, 3, 0));
+        std::vector<uint8_t> folder = entry(".          ", 0x10, 3, 0);
+        for (const auto& e : {entry("..         ", 0x10, 0, 0), entry("TRELLIQ IMG", 0x20, 4, 1)})
+            folder.insert(folder.end(), e.begin(), e.end());
+        image->Patch(Start + layout.ClusterSector(3), 0, folder);
+        image->Patch(Start + layout.ClusterSector(4), 0, "x");
+        for (uint32_t fat = 0; fat < 2; ++fat)
+            for (uint32_t cluster : {3u, 4u})
+                image->Patch32(Start + layout.reserved + fat * layout.sectorsPerFat, cluster * 4, 0x0FFFFFFF);
     }
 
     // Moves the home folder to cluster `to` (its entry, its FAT entry, its

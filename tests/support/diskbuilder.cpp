@@ -78,9 +78,9 @@ DiskImage::DiskImage(std::filesystem::path path, uint64_t sectors) : path_(std::
     std::filesystem::resize_file(path_, sectors_ * SectorBytes);
 }
 
-bool DiskImage::Run(const std::string& command)
+bool DiskImage::Run(const std::string& command, const std::string& input)
 {
-    const CommandResult result = RunCapture(command + " </dev/null");
+    const CommandResult result = RunCapture(command + " <" + Quote(input));
     if (result.status == 0) return true;
     lastError_ = command + "\n(exit " + std::to_string(result.status) + ")\n" + result.out;
     return false;
@@ -96,7 +96,7 @@ bool DiskImage::Partition(const std::string& sfdiskScript)
     const std::filesystem::path script = path_.string() + ".sfdisk";
     std::ofstream(script) << sfdiskScript;
     const bool done = Run(Tool("sfdisk") + " --quiet --no-reread --no-tell-kernel --wipe never "
-                          "--wipe-partitions never " + Quote(path_.string()) + " <" + Quote(script.string()));
+                          "--wipe-partitions never " + Quote(path_.string()), script.string());
     std::filesystem::remove(script);
     return done;
 }

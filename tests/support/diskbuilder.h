@@ -93,9 +93,9 @@ public:
     static void SetSignature(Sector& table);
 
 private:
-    // Runs a shell command with its output captured; false (and lastError)
-    // when it does not exit with 0.
-    bool Run(const std::string& command);
+    // Runs a shell command with its output captured and `input` as its
+    // standard input; false (and lastError) when it does not exit with 0.
+    bool Run(const std::string& command, const std::string& input = "/dev/null");
     // "image@@byteoffset" for mtools' -i.
     std::string MtoolsImage(uint64_t start) const;
     bool CopyIn(const std::filesystem::path& source, uint64_t start, uint64_t sectors);
