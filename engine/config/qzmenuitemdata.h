@@ -76,6 +76,7 @@ public:
     QZBootConfiguration* owner = nullptr;   // the configuration holding the item, not owned
 
 private:
+    bool ReadNamesAndRectangle(bool report);
     void ReadCurrentLayout(bool report);
     void ReadOldLayout(bool report);
 

@@ -422,7 +422,7 @@ TEST_F(FatReader, OnlyTheFirst2032Of4096RootEntriesAreSearched)
 // ---------------------------------------------------------------------------
 // Damaged FAT32 cluster chains: every walk ends.
 
-// The root spans two clusters (root, then `second`); a third directory
+// The root fills two clusters (root, then `second`); a third directory
 // cluster holding PLANTED.TXT lies apart, linked to nothing.
 constexpr uint32_t Planted = 1000;
 
@@ -453,8 +453,9 @@ TEST_P(Fat32Chains, DirectoryWalkEnds)
 {
     const ChainDamage& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(MakeVolume(0x0C, 32, Fat32Sectors, "CHAINS", {0, 1}));
-    // The label and 20 files fill more than one 16-entry cluster.
-    for (int i = 1; i <= 20; ++i) {
+    // The label and 31 files fill two 16-entry clusters, so no free entry
+    // ends the walk before the chain does.
+    for (int i = 1; i <= 31; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "F%02d.TXT", i);
         ASSERT_NO_FATAL_FAILURE(Add(name, "data"));
