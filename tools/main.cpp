@@ -44,6 +44,7 @@ int main(int argc, char** argv)
     ToolCommands commands;
     AddMachineCommands(app, commands);
     AddDiskCommands(app, commands);
+    AddConfigCommands(app, commands);
 
     CLI11_PARSE(app, argc, argv);
 

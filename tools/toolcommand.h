@@ -19,3 +19,4 @@ using ToolCommands = std::vector<ToolCommand>;
 
 void AddMachineCommands(CLI::App& app, ToolCommands& commands);
 void AddDiskCommands(CLI::App& app, ToolCommands& commands);
+void AddConfigCommands(CLI::App& app, ToolCommands& commands);

@@ -123,6 +123,7 @@ QZParseConfig::~QZParseConfig() = default;
 
 void QZParseConfig::SkipLine()
 {
+    if (!input) return;  // a parser made without text reads nothing
     while (!EndOfLine(*input)) ++input;
     if (*input == '\r') {
         ++input;
@@ -137,7 +138,7 @@ int QZParseConfig::TakeToken(char* buffer, int size)
 {
     int error = 0;
     int n = 0;
-    while (!EndOfLine(input[n])) {
+    while (input && !EndOfLine(input[n])) {
         if (n == size - 1) {
             error = ErrorTokenTooBig;
             break;

@@ -330,6 +330,7 @@ struct BootPatch {
     size_t offset;
     std::vector<uint8_t> bytes;   // little-endian
     bool mounts;
+    bool countIsDataStart = false;   // instead of `bytes`: the sector count ends where data would start
 };
 
 void PrintTo(const BootPatch& c, std::ostream* out) { *out << c.name; }
@@ -350,7 +351,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BootPatch{"NoSectorsPerFat32", 32, 36, {0, 0, 0, 0}, false},
                     // 10 sectors in all, fewer than the FATs and root take.
                     BootPatch{"Fat16DataPastTheEnd", 16, 19, {10, 0}, false},
-                    BootPatch{"Fat32DataPastTheEnd", 32, 32, {10, 0, 0, 0}, false}),
+                    BootPatch{"Fat32DataPastTheEnd", 32, 32, {10, 0, 0, 0}, false},
+                    BootPatch{"Fat16NoDataArea", 16, 19, {}, false, true},
+                    BootPatch{"Fat32NoDataArea", 32, 32, {}, false, true}),
     [](const testing::TestParamInfo<BootPatch>& info) { return std::string(info.param.name); });
 
 TEST_P(BootSectorFields, MountOnlyWithALayoutTheReaderAccepts)
@@ -359,10 +362,46 @@ TEST_P(BootSectorFields, MountOnlyWithALayoutTheReaderAccepts)
     ASSERT_NO_FATAL_FAILURE(MakeVolume(c.bits == 32 ? 0x0C : 0x06, c.bits, c.bits == 32 ? Fat32Sectors : Fat16Sectors));
     ASSERT_NO_FATAL_FAILURE(Add("TRELLIQ.ZV/TRELLIQ.IMG", "x"));
     if (!c.bytes.empty()) image->Patch(Start, c.offset, c.bytes);
+    if (c.countIsDataStart) {
+        const uint32_t dataStart = Layout().dataStart;
+        if (c.offset == 19) image->Patch16(Start, 19, static_cast<uint16_t>(dataStart));
+        else image->Patch32(Start, 32, dataStart);
+    }
     ASSERT_NO_FATAL_FAILURE(Load());
 
     EXPECT_EQ(MountFat(Partition()), c.mounts);
     EXPECT_EQ(FindFile(HomeImage), c.mounts ? 1 : -1) << "a failed mount leaves nothing mounted";
+    EXPECT_TRUE(bridge.reports().empty()) << bridge.Describe();
+}
+
+// A volume whose last sectors lie past LBA 2^32 - 1 cannot be read with
+// 32-bit sector numbers: it does not mount, rather than wrap round to the
+// start of the disk. The image is a sparse file of just over 2 TiB with a
+// table written byte by byte, since sfdisk will not make a DOS label there.
+TEST_F(FatReader, VolumePastSector2To32DoesNotMount)
+{
+    constexpr uint64_t high = 0xFFFFFF00;   // the volume's last sectors pass 2^32 - 1
+    try {
+        image = std::make_unique<DiskImage>(scratch.folder() / "disk1.img", high + Fat16Sectors + 100);
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "no room for a sparse 2 TiB image: " << e.what();
+    }
+    DiskImage::Sector mbr{};
+    DiskImage::SetEntry(mbr, 1, 0x06, Start, Fat16Sectors);
+    DiskImage::SetEntry(mbr, 2, 0x06, static_cast<uint32_t>(high), Fat16Sectors);
+    DiskImage::SetSignature(mbr);
+    image->WriteSector(0, mbr);
+    for (uint64_t start : {Start, high}) {
+        ASSERT_TRUE(image->FormatFat(start, Fat16Sectors, 16, 0x600D, "", {512, 0})) << image->lastError();
+        ASSERT_NO_FATAL_FAILURE(Add("TRELLIQ.ZV/TRELLIQ.IMG", "x", start));
+    }
+    ASSERT_NO_FATAL_FAILURE(Load());
+
+    ASSERT_TRUE(MountFat(Partition(1)));
+    EXPECT_EQ(FindFile(HomeImage), 1);
+    CloseFile();
+    EXPECT_FALSE(MountFat(Partition(2)));
+    EXPECT_EQ(FindFile(HomeImage), -1);
     EXPECT_TRUE(bridge.reports().empty()) << bridge.Describe();
 }
 
@@ -396,7 +435,7 @@ TEST_F(FatReader, OnlyTheFirst2032Of4096RootEntriesAreSearched)
     // Entries 1 to 2039: empty files F0001.TXT ... F2039.TXT.
     std::vector<uint8_t> entries;
     for (int i = 1; i < 2040; ++i) {
-        char name[12];
+        char name[24];
         std::snprintf(name, sizeof name, "F%04d   TXT", i);
         std::vector<uint8_t> entry(32, 0);
         std::memcpy(entry.data(), name, 11);
@@ -456,7 +495,7 @@ TEST_P(Fat32Chains, DirectoryWalkEnds)
     // The label and 31 files fill two 16-entry clusters, so no free entry
     // ends the walk before the chain does.
     for (int i = 1; i <= 31; ++i) {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "F%02d.TXT", i);
         ASSERT_NO_FATAL_FAILURE(Add(name, "data"));
     }
