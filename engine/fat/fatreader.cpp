@@ -71,8 +71,8 @@ using DirEntry = std::array<uint8_t, EntryBytes>;
 bool ReadVolumeSectors(uint64_t relative, uint32_t count, uint8_t* buffer)
 {
     const uint64_t absolute = uint64_t{gVolume.start} + relative;
-    // The mount refuses layouts that reach past 32-bit sector numbers; this
-    // keeps a later change from wrapping silently onto another sector.
+    // Summed in 64 bits: a sector past the disk's 32-bit LBAs is refused,
+    // never cut down to another one. The mount already refuses such layouts.
     if (count == 0 || absolute + count - 1 > UINT32_MAX) return false;
     if (gVolume.disk->ReadSectors(static_cast<uint32_t>(absolute), static_cast<uint8_t>(count), buffer) == 1)
         return true;
@@ -146,9 +146,9 @@ private:
 
 enum class Visit { Next, Stop };
 
-// Calls `visit` with each entry of the directory (FAT16 root when
-// `firstCluster` is 0 on FAT16, else the chain from `firstCluster`) until it
-// answers Stop or an entry starts with 0x00. True when `visit` stopped.
+// Calls `visit` with each entry of a directory (the FAT16 root buffer when
+// `fat16Root`, else the cluster chain from `firstCluster`) until it answers
+// Stop or an entry starts with 0x00. True when `visit` stopped.
 template <class Visitor>
 bool WalkDirectory(bool fat16Root, uint32_t firstCluster, Visitor visit)
 {
@@ -162,8 +162,8 @@ bool WalkDirectory(bool fat16Root, uint32_t firstCluster, Visitor visit)
     }
     LoopGuard guard(firstCluster);
     uint32_t cluster = firstCluster;
-    // A chain without a loop names each cluster once, so the limit bounds
-    // the walk even where the loop guard has not yet closed.
+    // A chain without a loop names each cluster at most once, so N steps
+    // bound the walk whatever the FAT holds.
     for (uint32_t steps = 0; steps < gVolume.clusterLimit; ++steps) {
         if (!ReadCluster(cluster)) return false;
         for (uint32_t offset = 0; offset < gVolume.clusterBytes; offset += EntryBytes) {
@@ -179,7 +179,8 @@ bool WalkDirectory(bool fat16Root, uint32_t firstCluster, Visitor visit)
 }
 
 // The 11-character directory form of one path component ("trelliq.img" ->
-// "TRELLIQ IMG"); false for a component that no 8.3 entry can hold.
+// "TRELLIQ IMG"); false for a component that no 8.3 entry can hold, whose
+// name would run into the extension or past the 11 bytes.
 bool DirEntryName(std::string_view component, char name[11])
 {
     std::memset(name, ' ', 11);

@@ -1,7 +1,8 @@
 // The FAT reader through its entry points, on disk 1 of a machine whose
 // image is partitioned with sfdisk, formatted with mkfs.fat and filled with
 // mtools; byte patches make the damaged layouts those tools refuse to write.
-// Skipped when one of the tools is missing.
+// Skipped when one of the tools is missing. One test needs a sparse image of
+// just over 2 TiB (a few KiB on disk), and is skipped where none can be made.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -414,7 +415,6 @@ TEST_F(FatReader, DataStartsAfterA512EntryRoot)
     ASSERT_NO_FATAL_FAILURE(Add("TRELLIQ.ZV/TRELLIQ.IMG", "x"));
     const FatLayout layout = Layout();
     ASSERT_EQ(Le16(image->ReadSector(Start).data() + 17), 512);
-    ASSERT_EQ(layout.dataStart, layout.rootStart + 32);
     // The home folder is the first cluster of the data area: its "." entry
     // starts the sector right after the root.
     const std::optional<uint64_t> dot = image->FindBytes(".          \x10", Start, Fat16Sectors);

@@ -163,6 +163,11 @@ std::optional<Bytes> LoaderMachine::HomeFile(const std::string& name) const
 
 bool LoaderMachine::Start(const std::string& diskKeys, const std::string& more)
 {
+    // A second start describes the machine anew: the old disk list goes
+    // first, while its handles still mean what they meant.
+    gLoaderDiskList = nullptr;
+    bridge_.reset();
+    disks_.reset();
     if (!scratch_.Use("[windows]\nplatform = \"nt\"\n[[disk]]\nimage = \"disk1.img\"\n" + diskKeys +
                       "\n[[drive]]\nletter = \"C\"\nroot = \"c\"\ndisk = 0\nstart = 63\nserial = \"1A2B3C4D\"\n" +
                       more)) {

@@ -63,7 +63,7 @@ public:
     // Describes the machine (`diskKeys` go into the [[disk]] table, `more`
     // after everything), builds the disk list, points the loader at it and
     // installs a fresh recording bridge. False (with a test failure) when
-    // the description is refused.
+    // the description is refused. May be called again to change the disk.
     bool Start(const std::string& diskKeys = "", const std::string& more = "");
 
     const std::filesystem::path& image() const { return image_; }
