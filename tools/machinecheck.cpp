@@ -1,3 +1,4 @@
+#include "platform/host/littleendian.h"
 #include "tools/machinecheck.h"
 
 #include <iostream>
@@ -13,7 +14,6 @@
 
 namespace {
 
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 
 const char* DriveTypeName(uint32_t type)
 {
@@ -43,7 +43,7 @@ void PrintDisk(std::ostream& out, int n, const host::DiskDescription& disk)
     if (device != host::INVALID_HANDLE_VALUE &&
         host::DeviceIoControl(device, host::IOCTL_DISK_GET_DRIVE_GEOMETRY, nullptr, 0, geometry,
                               sizeof geometry, &returned)) {
-        const uint64_t cylinders = Le32(geometry) | uint64_t{Le32(geometry + 4)} << 32;
+        const uint64_t cylinders = Le64(geometry);
         out << ", geometry " << cylinders << "/" << Le32(geometry + 12) << "/" << Le32(geometry + 16)
             << ", " << (Le32(geometry + 8) == host::MEDIA_FIXED ? "fixed" : "removable") << ", "
             << Le32(geometry + 20) << "-byte sectors";

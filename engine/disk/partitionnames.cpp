@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/host/littleendian.h"
 #include "engine/disk/qzbootrecord.h"
 #include "engine/disk/qzdisk.h"
 #include "engine/disk/qzpartition.h"
@@ -12,7 +13,6 @@ namespace {
 
 constexpr int TextUnknown = 351;
 
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 
 // A name is either a constant text or a UI text id.
 struct Name {

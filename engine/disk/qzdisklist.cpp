@@ -1,3 +1,4 @@
+#include "platform/host/littleendian.h"
 #include "engine/disk/qzdisklist.h"
 
 #include <array>
@@ -10,8 +11,6 @@ QZDiskList* gDiskList = nullptr;
 
 namespace {
 
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 host::HANDLE OpenDrive(int n, uint32_t access)
 {

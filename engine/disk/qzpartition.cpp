@@ -1,3 +1,4 @@
+#include "platform/host/littleendian.h"
 #include "engine/disk/qzpartition.h"
 
 #include "engine/disk/partitiontypes.h"
@@ -5,7 +6,6 @@
 #include "engine/disk/qzdisk.h"
 
 namespace {
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 }  // namespace
 
 QZPartition::QZPartition(QZDisk* owner, const uint8_t* entry, int index, int isLogical, uint32_t base)

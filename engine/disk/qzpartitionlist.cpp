@@ -1,3 +1,4 @@
+#include "platform/host/littleendian.h"
 #include "engine/disk/qzpartitionlist.h"
 
 #include <set>
@@ -13,7 +14,6 @@ namespace {
 constexpr int TableOffset = 0x1BE;
 constexpr int EntrySize = 16;
 
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 
 const uint8_t* Entry(const uint8_t* table, int index)
 {

@@ -280,7 +280,11 @@ bool MountFat(QZPartition* partition)
     }
     // No data area (or a layout that does not fit the volume): nothing to read.
     if (v.dataStart >= totalSectors) return false;
-    v.clusterLimit = static_cast<uint32_t>((totalSectors - v.dataStart - 1) / sectorsPerCluster + 1);
+    // Clusters 2 to count + 1 hold data. The formula "(sectors - 1) / per
+    // cluster + 1" gives the same except when the data area is a whole
+    // number of clusters: then it would refuse the last one, and a file kept
+    // there could never be found.
+    v.clusterLimit = static_cast<uint32_t>((totalSectors - v.dataStart) / sectorsPerCluster + 1);
     // The last sector any read may touch must have a 32-bit number on the disk.
     const uint64_t lastSector =
         uint64_t{v.start} + v.dataStart + uint64_t{v.clusterLimit} * sectorsPerCluster - 1;

@@ -64,8 +64,8 @@ int NextFreeSector()
     return NoFreeSector;
 }
 
-void ResetFreeSectorSearch(int lastSector)
+void ResetFreeSectorSearch(int firstSector, int lastSector)
 {
-    lastReturned = 1;
+    lastReturned = std::max(firstSector, 2) - 1;
     searchEnd = std::min(lastSector, FirstTrackSectors);
 }

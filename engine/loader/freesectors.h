@@ -13,6 +13,8 @@ bool IsFreeSector(int sector);
 // is left. The position is process-wide: the first call starts at sector 2.
 int NextFreeSector();
 
-// Starts the search again at sector 2 and ends it at `lastSector` (at most
-// 63): the installation does this so that each run sees the whole track.
-void ResetFreeSectorSearch(int lastSector);
+// Starts the search again at `firstSector` and ends it at `lastSector` (at
+// most 63): the installation does this so that each run sees the whole
+// track, and so that with an overlay sector 2, the master boot record's, is
+// never taken for the body even when it is blank.
+void ResetFreeSectorSearch(int firstSector, int lastSector);

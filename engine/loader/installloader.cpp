@@ -1,6 +1,5 @@
 #include "engine/loader/installloader.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -34,8 +33,9 @@ int Report(int number, FormatArgs args = {})
 
 // The last sector that the body may go to: the end of the track, or the
 // sector before the first partition that starts inside it. Zero sectors
-// of a partition (a GPT's unused entries behind a protective entry at
-// sector 2, a file system's free FAT sectors) would otherwise look free.
+// of a partition (the unused GPT entries under a protective entry that
+// starts at sector 2, a file system's empty FAT sectors) would otherwise
+// look free, and the body would overwrite them.
 int LoaderAreaEnd(const QZDisk& disk, const Sector& mbr)
 {
     int end = LastTrackSector(disk);
@@ -72,7 +72,7 @@ int ReadOldBody(const SectorTable& table, BodyImage& image, bool* usable)
 int PlaceBody(int pieces, bool overlay, int areaEnd, SectorTable& table)
 {
     table.fill(0);
-    ResetFreeSectorSearch(areaEnd);
+    ResetFreeSectorSearch(MbrSector(overlay) + 1, areaEnd);
     for (int piece = 0; piece < pieces; ++piece) {
         const int sector = NextFreeSector();
         if (sector != NoFreeSector) {

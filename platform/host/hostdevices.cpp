@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/host/littleendian.h"
 #include "platform/host/hoststate.h"
 
 namespace host {
@@ -27,10 +28,6 @@ bool StartsWithNoCase(const std::string& text, const char* prefix)
     return true;
 }
 
-void Put16(uint8_t* p, uint32_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
-void Put32(uint8_t* p, uint32_t v) { Put16(p, v); Put16(p + 2, v >> 16); }
-void Put64(uint8_t* p, uint64_t v) { Put32(p, uint32_t(v)); Put32(p + 4, uint32_t(v >> 32)); }
-uint32_t Get32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 
 HANDLE Fail(uint32_t error)
 {
@@ -80,11 +77,11 @@ bool DiskGeometry(const HostObject& object, void* out, uint32_t outSize, uint32_
         return false;
     }
     auto* p = static_cast<uint8_t*>(out);
-    Put64(p + 0, disk.cylinders);
-    Put32(p + 8, disk.removable ? MEDIA_REMOVABLE : MEDIA_FIXED);
-    Put32(p + 12, disk.heads);
-    Put32(p + 16, disk.sectorsPerTrack);
-    Put32(p + 20, disk.sectorSize);
+    PutLe64(p + 0, disk.cylinders);
+    PutLe32(p + 8, disk.removable ? MEDIA_REMOVABLE : MEDIA_FIXED);
+    PutLe32(p + 12, disk.heads);
+    PutLe32(p + 16, disk.sectorsPerTrack);
+    PutLe32(p + 20, disk.sectorSize);
     if (returned) *returned = 24;
     return true;
 }
@@ -104,9 +101,9 @@ bool VolumePartitionInfo(const HostObject& object, void* out, uint32_t outSize, 
     auto* p = static_cast<uint8_t*>(out);
     std::memset(p, 0, 32);
     const DiskDescription& disk = m.disks[*drive->disk];
-    Put64(p + 0, drive->start * disk.sectorSize);          // StartingOffset
-    Put32(p + 16, static_cast<uint32_t>(drive->start));    // HiddenSectors
-    Put32(p + 20, static_cast<uint32_t>(drive->partitionNumber));
+    PutLe64(p + 0, drive->start * disk.sectorSize);          // StartingOffset
+    PutLe32(p + 16, static_cast<uint32_t>(drive->start));    // HiddenSectors
+    PutLe32(p + 20, static_cast<uint32_t>(drive->partitionNumber));
     p[26] = 1;                                             // RecognizedPartition
     if (returned) *returned = 32;
     return true;
@@ -125,20 +122,20 @@ bool VxdCall(uint32_t code, void* in, uint32_t inSize)
     };
     if (code == VXD_GET_GEOMETRY) {
         if (!record || inSize != VXD_GEOMETRY_RECORD_SIZE) return false;
-        const DiskDescription* disk = diskOf(Get32(record));
+        const DiskDescription* disk = diskOf(Le32(record));
         if (!disk) return false;
-        Put16(record + 48, disk->heads);
-        Put16(record + 52, static_cast<uint32_t>(disk->cylinders));
+        PutLe16(record + 48, disk->heads);
+        PutLe16(record + 52, static_cast<uint32_t>(disk->cylinders));
         record[56] = static_cast<uint8_t>(disk->sectorsPerTrack);
         return true;
     }
     if (code == VXD_READ_SECTORS || code == VXD_WRITE_SECTORS) {
         if (!record || inSize != VXD_SECTOR_RECORD_SIZE) return false;
-        uint32_t bios = Get32(record);
+        uint32_t bios = Le32(record);
         if (!diskOf(bios)) return false;
-        uint64_t lba = Get32(record + 4) | uint64_t{Get32(record + 8)} << 32;
-        uint32_t count = Get32(record + 12);
-        uint64_t address = Get32(record + 16) | uint64_t{Get32(record + 20)} << 32;
+        uint64_t lba = Le32(record + 4) | uint64_t{Le32(record + 8)} << 32;
+        uint32_t count = Le32(record + 12);
+        uint64_t address = Le32(record + 16) | uint64_t{Le32(record + 20)} << 32;
         if (count == 0 || count > 0xFFFF || address == 0) return false;
         uint32_t done = 0;
         bool ok = DiskTransfer(static_cast<int>(bios - 0x80), lba * 512,

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/host/littleendian.h"
 #include "platform/host/hoststate.h"
 
 namespace host {
@@ -19,7 +20,6 @@ const DriveDescription* DriveOfRoot(const char* root)
     return CurrentMachine().Drive(root[0]);
 }
 
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 
 // The serial a file system keeps in its boot sector: FAT32 at 67, NTFS at 72
 // (low half), FAT12/16 and HPFS at 39 behind the extended signature.

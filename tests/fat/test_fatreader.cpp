@@ -640,7 +640,10 @@ TEST_F(SmallFat32, ClustersPastTheVolumeAreNotRead)
         uint32_t cluster;
         int result;
     };
-    for (const Case c : {Case{"inside", last - 10, 1}, Case{"past the end", last + 1000, -1}}) {
+    // One sector per cluster: the data area is a whole number of clusters,
+    // and its last cluster holds data like any other.
+    for (const Case c : {Case{"inside", last - 10, 1}, Case{"the last cluster", last, 1},
+                         Case{"one past the last", last + 1, -1}, Case{"past the end", last + 1000, -1}}) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(MoveHomeFolder(c.cluster));
         ASSERT_NO_FATAL_FAILURE(Load());

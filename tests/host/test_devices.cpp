@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/host/littleendian.h"
 #include "platform/host/machine.h"
 #include "platform/host/win32.h"
 #include "tests/support/scratchmachine.h"
@@ -14,7 +15,6 @@ using namespace host;
 
 namespace {
 
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 
 class PhysicalDrives : public testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/host/littleendian.h"
 #include "platform/host/ntnative.h"
 #include "platform/host/win32.h"
 #include "tests/support/scratchmachine.h"
@@ -15,7 +16,6 @@ using namespace host;
 
 namespace {
 
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 
 // A disk whose partitions at 63 and 2048 carry FAT16 and FAT32 serials in
 // their boot sectors, and two letters without a disk.

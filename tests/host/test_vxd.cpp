@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/host/littleendian.h"
 #include "platform/host/win32.h"
 #include "tests/support/scratchmachine.h"
 
@@ -13,20 +14,18 @@ using namespace host;
 
 namespace {
 
-void Put32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); }
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 struct SectorRecord {
     uint8_t bytes[VXD_SECTOR_RECORD_SIZE] = {};
     SectorRecord(uint32_t bios, uint32_t lba, uint32_t count, void* buffer)
     {
         const auto address = reinterpret_cast<uintptr_t>(buffer);
-        Put32(bytes, bios);
-        Put32(bytes + 4, lba);
-        Put32(bytes + 8, 0);
-        Put32(bytes + 12, count);
-        Put32(bytes + 16, static_cast<uint32_t>(address));
-        Put32(bytes + 20, static_cast<uint32_t>(uint64_t{address} >> 32));
+        PutLe32(bytes, bios);
+        PutLe32(bytes + 4, lba);
+        PutLe32(bytes + 8, 0);
+        PutLe32(bytes + 12, count);
+        PutLe32(bytes + 16, static_cast<uint32_t>(address));
+        PutLe32(bytes + 20, static_cast<uint32_t>(uint64_t{address} >> 32));
     }
 };
 
@@ -62,18 +61,18 @@ TEST_F(VxdDriver, GeometryCallWritesOnlyItsFields)
 {
     uint8_t record[VXD_GEOMETRY_RECORD_SIZE];
     std::memset(record, 0xA5, sizeof record);
-    Put32(record, 0x80);
+    PutLe32(record, 0x80);
     ASSERT_TRUE(DeviceIoControl(vxd, VXD_GET_GEOMETRY, record, sizeof record, nullptr, 0, nullptr));
     EXPECT_EQ(Le16(record + 48), 16);
     EXPECT_EQ(Le16(record + 52), 8);  // 4096 / (16 * 32)
     EXPECT_EQ(record[56], 32);
     for (int i : {4, 47, 50, 51, 54, 55, 57, 58, 59}) EXPECT_EQ(record[i], 0xA5) << "byte " << i;
 
-    Put32(record, 0x81);  // removable: no BIOS hard disk
+    PutLe32(record, 0x81);  // removable: no BIOS hard disk
     EXPECT_FALSE(DeviceIoControl(vxd, VXD_GET_GEOMETRY, record, sizeof record, nullptr, 0, nullptr));
-    Put32(record, 0x82);  // no such disk
+    PutLe32(record, 0x82);  // no such disk
     EXPECT_FALSE(DeviceIoControl(vxd, VXD_GET_GEOMETRY, record, sizeof record, nullptr, 0, nullptr));
-    Put32(record, 0x80);
+    PutLe32(record, 0x80);
     EXPECT_FALSE(DeviceIoControl(vxd, VXD_GET_GEOMETRY, record, 59, nullptr, 0, nullptr));
 }
 

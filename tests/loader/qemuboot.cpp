@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
@@ -34,6 +35,21 @@ bool TakeLines(std::string& pending, std::vector<std::string>& lines)
     return last;
 }
 
+// Asks timeout to end QEMU, which it then waits for, so no process is left
+// behind unreaped; kills the whole group when that takes too long.
+void Stop(pid_t pid)
+{
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) return;
+        ::usleep(10000);
+    }
+    ::kill(-pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+}
+
 }  // namespace
 
 bool HaveQemu()
@@ -46,20 +62,27 @@ BootResult BootImage(const std::filesystem::path& image, int seconds)
     BootResult result;
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return result;
-    const std::string drive = "file=" + image.string() + ",format=raw,if=ide,index=0,media=disk";
+    const std::string drive = "file=" + image.string() + ",format=raw,if=none,id=disk1";
+    // A fixed geometry of 16 heads and 63 sectors: left to itself QEMU takes
+    // the geometry from the partition table's end addresses, and a table
+    // that ends off a cylinder boundary gives a track of fewer sectors.
+    std::error_code ec;
+    const uint64_t cylinders = std::max<uint64_t>(1, std::filesystem::file_size(image, ec) / (512 * 16 * 63));
+    const std::string device = "ide-hd,drive=disk1,heads=16,secs=63,cyls=" + std::to_string(cylinders);
     // The outer bound holds even if this process dies before killing QEMU.
     const std::string bound = std::to_string(seconds + 5);
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::setpgid(0, 0);  // QEMU and timeout are killed together
+        ::setpgid(0, 0);  // a group, so that a stuck QEMU goes with its timeout
         ::dup2(pipeFds[1], STDOUT_FILENO);
         ::dup2(pipeFds[1], STDERR_FILENO);
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);
         ::execlp("timeout", "timeout", "-s", "KILL", bound.c_str(), "qemu-system-i386", "-accel", "tcg", "-m", "16",
                  "-display", "none", "-monitor", "none", "-serial", "stdio", "-nic", "none", "-no-reboot",
-                 "-snapshot", "-boot", "c", "-drive", drive.c_str(), static_cast<char*>(nullptr));
+                 "-snapshot", "-boot", "c", "-drive", drive.c_str(), "-device", device.c_str(),
+                 static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(pipeFds[1]);
@@ -84,9 +107,7 @@ BootResult BootImage(const std::filesystem::path& image, int seconds)
         result.finished = TakeLines(pending, result.lines);
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ::kill(-pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    Stop(pid);
     ::close(pipeFds[0]);
     return result;
 }

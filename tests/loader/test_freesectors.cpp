@@ -34,6 +34,7 @@ TEST(FreeSectors, FillRules)
         {"period 21", FillPatternSector(5, 21), false},
         {"period 4", FillPatternSector(5, 4), true},
         {"one byte off the pattern", Edited(FillPatternSector(5, 16), 300, 0x00), false},
+        {"one byte off just before the number", Edited(FillPatternSector(5, 16), 505, 0x00), false},
         // Bytes 4-19 are not part of the pattern.
         {"anything before byte 20", Edited(FillPatternSector(5, 16), 12, 0x99), true},
         {"no repeat of byte 20", UsedSector(1), false},
@@ -67,7 +68,7 @@ TEST(FreeSectors, SearchGoesOnAboveTheLastSectorReturned)
     machine.Write(63, FilledSector(0));
     ASSERT_TRUE(machine.Start());
 
-    ResetFreeSectorSearch(63);
+    ResetFreeSectorSearch(2, 63);
     EXPECT_EQ(NextFreeSector(), 3);
     EXPECT_EQ(NextFreeSector(), 5);
     machine.Write(4, FilledSector(0));  // below the position: not looked at again
@@ -76,8 +77,7 @@ TEST(FreeSectors, SearchGoesOnAboveTheLastSectorReturned)
     EXPECT_EQ(NextFreeSector(), 64);
     EXPECT_EQ(NextFreeSector(), 64);
 
-    ResetFreeSectorSearch(39);  // a search that ends early
-    EXPECT_EQ(NextFreeSector(), 3);
+    ResetFreeSectorSearch(4, 39);  // a search that starts late and ends early
     EXPECT_EQ(NextFreeSector(), 4);
     EXPECT_EQ(NextFreeSector(), 5);
     EXPECT_EQ(NextFreeSector(), 64);

@@ -57,6 +57,20 @@ void ExpectInstalled(LoaderMachine& m, const Bytes& file, const Table& table, co
     EXPECT_BYTES_EQ(m.Read(mbrSector).data(), mbr.data(), 512);
 }
 
+void Loader(LoaderMachine& m) { m.PutHomeFile("LOADTQ.SYS", LoaderFile()); }
+
+// Sectors 2 to 63 in use, and the loader file.
+void FullTrack(LoaderMachine& m)
+{
+    for (int sector = 2; sector <= 63; ++sector) m.Write(sector, UsedSector(static_cast<uint8_t>(sector)));
+    Loader(m);
+}
+
+Bytes AsBytes(const Sector& s)
+{
+    return Bytes(s.begin(), s.end());
+}
+
 std::vector<uint64_t> WrittenOffsets()
 {
     std::vector<uint64_t> out;
@@ -77,7 +91,9 @@ TEST(InstallLoader, FreshTrackTakesSectorsTwoToFour)
     EXPECT_TRUE(m.bridge().reports().empty()) << m.bridge().Describe();
     EXPECT_TRUE(m.bridge().boxes().empty()) << m.bridge().Describe();
     ExpectInstalled(m, file, {2, 3, 4, 0, 0}, ForeignMbr());
-    EXPECT_EQ(m.HomeFile("MBR.DAT"), Bytes(ForeignMbr().begin(), ForeignMbr().end()));
+    const std::optional<Bytes> saved = m.HomeFile("MBR.DAT");
+    ASSERT_TRUE(saved && saved->size() == 512);
+    EXPECT_BYTES_EQ(saved->data(), ForeignMbr().data(), 512);
     EXPECT_FALSE(m.HomeFile("HEAD0.IMG"));
     EXPECT_EQ(IsLoaderInstalled(), 1);
     CheckInstallation(m, ForeignMbr());
@@ -191,7 +207,7 @@ TEST(InstallLoader, ChangedBodyReplacesTheOldOne)
     // The old sectors are cleared, then written again; the master boot
     // record, whose table did not change, is not.
     EXPECT_EQ(WrittenOffsets(), (std::vector<uint64_t>{512, 1024, 1536, 512, 1024, 1536}));
-    EXPECT_EQ(m.HomeFile("MBR.DAT"), Bytes(ForeignMbr().begin(), ForeignMbr().end()));
+    EXPECT_EQ(m.HomeFile("MBR.DAT"), AsBytes(ForeignMbr()));
     EXPECT_TRUE(m.bridge().reports().empty()) << m.bridge().Describe();
     CheckInstallation(m, ForeignMbr());
 }
@@ -246,11 +262,25 @@ TEST(InstallLoader, OverlayKeepsSectorOne)
         ExpectInstalled(m, LoaderFile(), c.table, ForeignMbr(), 2);
         EXPECT_EQ(m.Read(1), sector1);
         for (uint64_t offset : WrittenOffsets()) EXPECT_NE(offset, 0u) << "sector 1 was written";
-        EXPECT_EQ(m.HomeFile("MBR.DAT"), Bytes(ForeignMbr().begin(), ForeignMbr().end()));
+        EXPECT_EQ(m.HomeFile("MBR.DAT"), AsBytes(ForeignMbr()));
         EXPECT_EQ(IsLoaderInstalled(), 1);
         CheckInstallation(m, ForeignMbr(), 2);
         EXPECT_EQ(m.Read(1), sector1);
     }
+}
+
+TEST(InstallLoader, OverlayWithABlankMbrSectorKeepsItForTheMbr)
+{
+    LoaderMachine m;
+    Sector overlay = UsedSector(50);
+    SetPartition(overlay, 1, 0x55, 1, LoaderMachine::ImageSectors - 1, false);
+    m.Write(1, overlay);
+    m.Write(2, Sector{});  // all zero: free by its bytes, but the record's place
+    Loader(m);
+    ASSERT_TRUE(m.Start());
+    ASSERT_EQ(InstallLoader(), 0) << m.bridge().Describe();
+    ExpectInstalled(m, LoaderFile(), {3, 4, 5, 0, 0}, Sector{}, 2);
+    EXPECT_EQ(m.Read(1), overlay);
 }
 
 TEST(InstallLoader, MbrDatOnlyForAMbrWithoutTheProductName)
@@ -267,7 +297,9 @@ TEST(InstallLoader, MbrDatOnlyForAMbrWithoutTheProductName)
         EXPECT_EQ(IsLoaderInstalled(), c.saved ? 0 : 1);
         ASSERT_EQ(InstallLoader(), 0) << m.bridge().Describe();
         EXPECT_EQ(m.HomeFile("MBR.DAT").has_value(), c.saved);
-        if (c.saved) EXPECT_EQ(m.HomeFile("MBR.DAT"), Bytes(mbr.begin(), mbr.end()));
+        if (c.saved) {
+            EXPECT_EQ(m.HomeFile("MBR.DAT"), AsBytes(mbr));
+        }
         ExpectInstalled(m, LoaderFile(), {2, 3, 4, 0, 0}, mbr);
     }
 }
@@ -289,18 +321,6 @@ void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 class Failure : public testing::TestWithParam<FailureCase> {};
 
-namespace {
-
-void Loader(LoaderMachine& m) { m.PutHomeFile("LOADTQ.SYS", LoaderFile()); }
-
-void FullTrack(LoaderMachine& m)
-{
-    for (int sector = 2; sector <= 63; ++sector) m.Write(sector, UsedSector(static_cast<uint8_t>(sector)));
-    Loader(m);
-}
-
-}  // namespace
-
 TEST_P(Failure, LeavesTheMasterBootRecord)
 {
     const FailureCase& c = GetParam();
@@ -311,7 +331,9 @@ TEST_P(Failure, LeavesTheMasterBootRecord)
     m.bridge().Answer(c.answer ? c.answer : host::IDNO);  // an unexpected question is declined
     EXPECT_EQ(InstallLoader(), c.result);
     EXPECT_EQ(m.bridge().numbers(), c.numbers) << m.bridge().Describe();
-    if (c.text && !m.bridge().reports().empty()) EXPECT_EQ(m.bridge().reports().back().text, c.text);
+    if (c.text && !m.bridge().reports().empty()) {
+        EXPECT_EQ(m.bridge().reports().back().text, c.text);
+    }
     EXPECT_BYTES_EQ(m.Track().data(), trackBefore.data(), trackBefore.size());
     EXPECT_TRUE(host::DiskWriteLog().empty());
     EXPECT_EQ(m.HomeFile("MBR.DAT").has_value(), c.masterBootRecordSaved);
@@ -325,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"DiskManagerMbr", "", "",
                     [](LoaderMachine& m) {
                         Sector s = ForeignMbr();
-                        s[2] = 0xB0, s[3] = 0x01, s[0x1B0] = 0xAA, s[0x1B1] = 0x55;
+                        s[2] = 0x00, s[3] = 0x01, s[256] = 0xAA, s[257] = 0x55;
                         m.Write(1, s);
                         Loader(m);
                     },
@@ -351,6 +373,11 @@ INSTANTIATE_TEST_SUITE_P(
         // HEAD0.IMG is the second file written, after MBR.DAT.
         FailureCase{"TrackBackupNotWritten", "", "[faults]\nfile_write = 2\n", FullTrack, host::IDYES, 153, {153},
                     "Error #8153 \r\n\r\nWrite file failed on file 'TRELLIQ.ZV\\HEAD0.IMG'", true},
+        // The backup reads the whole track in one transfer, so one bad
+        // sector stops clearing; the failure is named after sector 1.
+        FailureCase{"BadSectorStopsTheTrackBackup", "bad_sectors = [[2, 1]]", "", FullTrack, host::IDYES, 254,
+                    {158, 165, 158, 165, 158, 165, 158, 254}, "Error #8254 \r\n\r\nError reading master boot record",
+                    true},
         FailureCase{"OverlayWithoutRoom", "", "",
                     [](LoaderMachine& m) {
                         FullTrack(m);
@@ -403,4 +430,21 @@ TEST(InstallLoader, PartitionInsideTheTrackBoundsTheBody)
     ASSERT_EQ(InstallLoader(), 0) << m.bridge().Describe();
     ExpectInstalled(m, LoaderFile(), {2, 3, 4, 0, 0}, mbr);
     CheckInstallation(m, mbr);
+}
+
+TEST(InstallLoader, UnreadableOldBodyStopsBeforeAnyWrite)
+{
+    LoaderMachine m;
+    Loader(m);
+    ASSERT_TRUE(m.Start());
+    ASSERT_EQ(InstallLoader(), 0) << m.bridge().Describe();
+    const Bytes track = m.Track();
+    m.PutHomeFile("LOADTQ.SYS", LoaderFileTagged("body-2"));
+    ASSERT_TRUE(m.Start("bad_sectors = [[2, 1]]"));  // sector 3, the body's second piece
+    EXPECT_EQ(InstallLoader(), 165);
+    // Reported once by the overlay test's read of sector 3, once by the
+    // read of the old body; the number returned is the one reported.
+    EXPECT_EQ(m.bridge().numbers(), (std::vector<int>{158, 165, 158, 165})) << m.bridge().Describe();
+    EXPECT_TRUE(host::DiskWriteLog().empty());
+    EXPECT_BYTES_EQ(m.Track().data(), track.data(), track.size());
 }

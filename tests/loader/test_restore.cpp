@@ -97,11 +97,12 @@ TEST(RestoreMbrCode, UnreadableMbrIsAFailure)
 TEST(RestoreMbrCode, FailedClearIsReported)
 {
     // The master boot record is back; a body sector that cannot be
-    // cleared makes the result 0.
+    // cleared makes the result 0. The overlay test's read of sector 4
+    // reports first.
     LoaderMachine m;
     InstallOn(m);
     ASSERT_TRUE(m.Start("bad_sectors = [[3, 1]]"));  // sector 4, the body's last piece
     EXPECT_EQ(RestoreMbrCode(), 0);
-    EXPECT_EQ(m.bridge().numbers(), (std::vector<int>{160, 166})) << m.bridge().Describe();
+    EXPECT_EQ(m.bridge().numbers(), (std::vector<int>{158, 165, 160, 166})) << m.bridge().Describe();
     EXPECT_BYTES_EQ(m.Read(1).data(), ForeignMbr().data(), 512);
 }

@@ -64,7 +64,9 @@ TEST(TrackSectors, FailuresAreReportedWithTheSectorNumber)
         EXPECT_EQ(machine.bridge().numbers(), c.numbers) << machine.bridge().Describe();
         if (!machine.bridge().reports().empty()) {
             EXPECT_EQ(machine.bridge().reports().back().severity, SeverityCritical);
-            if (c.lastText) EXPECT_EQ(machine.bridge().reports().back().text, c.lastText);
+            if (c.lastText) {
+                EXPECT_EQ(machine.bridge().reports().back().text, c.lastText);
+            }
         }
         EXPECT_TRUE(host::DiskWriteLog().empty());
         EXPECT_TRUE(machine.Track() == before);
@@ -138,8 +140,8 @@ TEST(OverlayMbr, RecognisesTheOverlayKinds)
         {"AERMH at the start of sector 4", withText(4, 0, "AERMH"), true, false},
         {"AERMH in sector 5", withText(5, 100, "AERMH"), false, false},
         {"AERM in sector 3", withText(3, 100, "AERM"), false, false},
-        {"DiskManager at offset 0x1B0",
-         withMbr([](Sector& s) { s[2] = 0xB0, s[3] = 0x01, s[0x1B0] = 0xAA, s[0x1B1] = 0x55; }), false, true},
+        {"DiskManager at offset 256",
+         withMbr([](Sector& s) { s[2] = 0x00, s[3] = 0x01, s[256] = 0xAA, s[257] = 0x55; }), false, true},
         {"DiskManager at offset 430", withMbr([](Sector& s) { s[2] = 174, s[3] = 1, s[430] = 0xAA, s[431] = 0x55; }),
          false, true},
         {"offset 431 is too far", withMbr([](Sector& s) { s[2] = 175, s[3] = 1, s[431] = 0xAA, s[432] = 0x55; }),

@@ -55,8 +55,8 @@ std::string Hex32(uint32_t value)
     return text;
 }
 
-// mtools with its geometry check off (partitions at any offset) and never
-// waiting for an answer on a name clash.
+// mtools with its geometry check off, so that a volume may start at any
+// sector. Every tool reads /dev/null, so none waits for an answer.
 std::string Mtools(const std::string& name)
 {
     return "MTOOLS_SKIP_CHECK=1 " + Tool(name);

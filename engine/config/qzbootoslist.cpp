@@ -1,0 +1,72 @@
+#include "engine/config/qzbootoslist.h"
+
+#include "engine/config/qzbootositem.h"
+#include "engine/disk/homepartition.h"
+#include "engine/disk/qzdisklist.h"
+#include "engine/disk/qzpartitionlist.h"
+#include "engine/messages/uibridge.h"
+
+QZBootOSList* gBootOSList = nullptr;
+
+namespace {
+constexpr int ErrorNoPartition = 100;
+constexpr int ErrorNoPartitionList = 107;
+constexpr int ErrorNoDisk = 108;
+}  // namespace
+
+QZBootOSList::QZBootOSList(QZDiskList* diskList, QZBootConfiguration* config)
+    : disks(diskList), configuration(config)
+{
+    FindHomePartition();   // once, for its reports; the answer is kept
+    if (!disks) return;
+    for (int d = 1; d <= disks->count; ++d) {
+        QZDisk* disk = disks->FindByNumber(d);
+        if (!disk) {
+            gUIBridge->ReportErrorNumber(ErrorNoDisk, SeverityCritical, nullptr);
+            return;
+        }
+        if (!disk->partitions) {
+            gUIBridge->ReportErrorNumber(ErrorNoPartitionList, SeverityCritical, nullptr);
+            return;
+        }
+        for (int n = 1; n <= disk->partitions->usedCount; ++n) {
+            QZPartition* p = disk->partitions->GetByDiskOrder(n);
+            if (!p) {
+                gUIBridge->ReportErrorNumber(ErrorNoPartition, SeverityCritical, nullptr);
+                return;
+            }
+            Append(new QZBootOSItem(p));
+        }
+    }
+}
+
+QZBootOSList::~QZBootOSList()
+{
+    while (first) {
+        QZBootOSItem* next = first->next;
+        delete first;
+        first = next;
+    }
+    if (gBootOSList == this) gBootOSList = nullptr;
+}
+
+void QZBootOSList::Append(QZBootOSItem* candidate)
+{
+    candidate->prev = last;
+    if (last) last->next = candidate;
+    else first = candidate;
+    last = candidate;
+}
+
+QZBootOSItem* QZBootOSList::First()
+{
+    cursor = first;
+    return cursor;
+}
+
+QZBootOSItem* QZBootOSList::Next()
+{
+    if (!cursor) return nullptr;
+    cursor = cursor->next;
+    return cursor;
+}
