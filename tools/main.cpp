@@ -45,6 +45,8 @@ int main(int argc, char** argv)
     AddMachineCommands(app, commands);
     AddDiskCommands(app, commands);
     AddConfigCommands(app, commands);
+    AddMenuCommands(app, commands);
+    AddPreviewCommands(app, commands);
 
     CLI11_PARSE(app, argc, argv);
 

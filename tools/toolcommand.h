@@ -20,3 +20,5 @@ using ToolCommands = std::vector<ToolCommand>;
 void AddMachineCommands(CLI::App& app, ToolCommands& commands);
 void AddDiskCommands(CLI::App& app, ToolCommands& commands);
 void AddConfigCommands(CLI::App& app, ToolCommands& commands);
+void AddMenuCommands(CLI::App& app, ToolCommands& commands);
+void AddPreviewCommands(CLI::App& app, ToolCommands& commands);

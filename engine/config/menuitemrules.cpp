@@ -54,7 +54,7 @@ void CopyPartitionIdentity(QZMenuItemData& item, const QZPartition& p)
     item.partitionNumber = static_cast<int16_t>(p.listNumber);
     item.diskNumber = static_cast<int16_t>(p.disk ? p.disk->listNumber : 0);
     item.partitionType = p.type;
-    item.bootKind = p.bootRecord ? p.bootRecord->kind : BootKindNone;
+    item.bootKind = p.bootRecord ? p.bootRecord->kind : static_cast<uint8_t>(BootKindNone);
 }
 
 void FillFromCandidate(QZMenuItemData& item, QZBootOSItem& candidate)
@@ -67,7 +67,7 @@ void FillFromCandidate(QZMenuItemData& item, QZBootOSItem& candidate)
     if (item.diskNumber == 1) {
         item.visibility = p->logical ? VisibilityHome : VisibilityBooted;
     } else {
-        const uint8_t kind = p->bootRecord ? p->bootRecord->kind : BootKindNone;
+        const uint8_t kind = p->bootRecord ? p->bootRecord->kind : static_cast<uint8_t>(BootKindNone);
         item.visibility = kind == BootKindFat || kind == BootKindFat32 ? VisibilityNone : VisibilityHome;
     }
     const int disks = gDiskList ? gDiskList->count : 0;
@@ -99,8 +99,8 @@ void ComputeAutoMasks(QZMenuItemData& item, int32_t advanced)
         case VisibilityNone:
         case VisibilityBooted: mask = own; break;
         case VisibilityHome:
-            // A logical system on disk 1 boots with the home partition
-            // visible beside it, so the boot manager finds its files.
+            // With Advanced Partition Hiding the home partition is added
+            // only for a logical system, which has no primary slot of its own.
             if (advanced) mask = static_cast<uint8_t>(own | (d == 1 && p->logical ? homeBit : 0));
             else mask = static_cast<uint8_t>(own | homeBit);
             break;
@@ -150,7 +150,7 @@ int IconKind(const QZBootOSItem* candidate)
         {"BeOS", IconBeOs},
     };
     for (const NameKind& row : byName) {
-        if (row.name && std::strcmp(name, row.name) == 0) return row.kind;
+        if (row.name && *row.name && std::strcmp(name, row.name) == 0) return row.kind;
     }
     return IconDefault;
 }

@@ -43,7 +43,11 @@ int QZPartition::EndsPastCylinder1023() const
 {
     uint32_t cylinder = 0;
     uint16_t head = 0, sector = 0;
-    disk->LbaToChs(absoluteStart + sectorCount - 1, &cylinder, &head, &sector);
+    // Summed in 64 bits: an end past the 32-bit LBAs wrapped round would
+    // look like one below cylinder 1024.
+    const uint64_t end = uint64_t{absoluteStart} + sectorCount - 1;
+    if (end > UINT32_MAX) return disk->heads != 0 && disk->sectorsPerTrack != 0 ? 1 : 0;
+    disk->LbaToChs(static_cast<uint32_t>(end), &cylinder, &head, &sector);
     return cylinder > 1023 ? 1 : 0;
 }
 

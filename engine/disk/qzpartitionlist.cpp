@@ -82,7 +82,12 @@ void QZPartitionList::WalkExtendedChain()
             if (IsExtendedType(Entry(epbr.data(), i)[4])) link = i;
         }
         if (link == 0) return;
-        current = Le32(Entry(epbr.data(), link) + 8) + extBase;
+        // Summed in 64 bits: a link whose sector passes the 32-bit LBAs is
+        // no EPBR of this disk, and wrapped round it would read the MBR or
+        // the first track as one.
+        const uint64_t next = uint64_t{Le32(Entry(epbr.data(), link) + 8)} + extBase;
+        if (next > UINT32_MAX) return;
+        current = static_cast<uint32_t>(next);
     }
 }
 

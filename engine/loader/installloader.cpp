@@ -137,10 +137,10 @@ int InstallLoader()
     std::memcpy(body.data(), file.get() + LoaderBodyOffset, static_cast<size_t>(bodyLength));
 
     bool unchanged = false;
+    SectorTable oldTable{};
+    bool usable = false;
     if (installed) {
-        SectorTable oldTable{};
         std::memcpy(oldTable.data(), current.data() + MbrTableOffset, SectorTableSize);
-        bool usable = false;
         if (int result = ReadOldBody(oldTable, oldBody, &usable)) return result;
         SealLoaderBody(body.data(), oldTable.data());
         // The whole image is compared, not only the file's bytes: a body
@@ -158,13 +158,29 @@ int InstallLoader()
         }
     }
 
+    // The master boot record still points at the old body until the new
+    // one is complete. When the new body cannot be placed or written, the
+    // old body goes back where it was, so the disk boots as before instead
+    // of into cleared sectors.
+    auto keepOldLoader = [&](int result) {
+        if (installed && usable) {
+            for (int piece = 0; piece < BodySectorsMax && oldTable[piece] != 0; ++piece) {
+                WriteTrackSector(oldTable[piece], oldBody.data() + piece * TrackSectorSize);
+            }
+        }
+        return result;
+    };
     if (!unchanged) {
-        if (int result = ClearLoaderSectors()) return result;
+        if (int result = ClearLoaderSectors()) return keepOldLoader(result);
         const int pieces = static_cast<int>((bodyLength + TrackSectorSize - 1) / TrackSectorSize);
-        if (int result = PlaceBody(pieces, overlay, LoaderAreaEnd(*disk, current), table)) return result;
+        if (int result = PlaceBody(pieces, overlay, LoaderAreaEnd(*disk, current), table)) {
+            return keepOldLoader(result);
+        }
         SealLoaderBody(body.data(), table.data());
         for (int piece = 0; piece < pieces; ++piece) {
-            if (int result = WriteTrackSector(table[piece], body.data() + piece * TrackSectorSize)) return result;
+            if (int result = WriteTrackSector(table[piece], body.data() + piece * TrackSectorSize)) {
+                return keepOldLoader(result);
+            }
         }
     }
 

@@ -143,6 +143,7 @@ bool DiskTransfer(int windowsNumber, uint64_t offset, void* buffer, uint32_t cou
         SetLastError(ERROR_WRITE_PROTECT);
         return false;
     }
+    if (write && CurrentDiskWriteObserver()) CurrentDiskWriteObserver()(windowsNumber, offset, buffer, length);
     bool ok = write ? disk.store->Write(offset, buffer, length) : disk.store->Read(offset, buffer, length);
     if (!ok) {
         SetLastError(write ? ERROR_WRITE_FAULT : ERROR_READ_FAULT);

@@ -62,6 +62,20 @@ const std::vector<DiskWrite>& DiskWriteLog()
     return State().writeLog;
 }
 
+namespace {
+DiskWriteObserver gWriteObserver = nullptr;   // outlives every machine
+}  // namespace
+
+void SetDiskWriteObserver(DiskWriteObserver observer)
+{
+    gWriteObserver = observer;
+}
+
+DiskWriteObserver CurrentDiskWriteObserver()
+{
+    return gWriteObserver;
+}
+
 void ClearDiskWriteLog()
 {
     State().writeLog.clear();

@@ -87,6 +87,12 @@ struct DiskWrite {
 };
 const std::vector<DiskWrite>& DiskWriteLog();
 void ClearDiskWriteLog();
+// Called before every write that reaches a disk's store, with the bytes
+// about to be written (`length` bytes at `offset`); tests check the write
+// invariants with it. Kept across machines; null turns it off.
+using DiskWriteObserver = void (*)(int windowsNumber, uint64_t offset, const void* data, uint64_t length);
+void SetDiskWriteObserver(DiskWriteObserver observer);
+DiskWriteObserver CurrentDiskWriteObserver();
 
 // ---- drive letters and volumes -------------------------------------------
 inline constexpr uint32_t DRIVE_UNKNOWN = 0;

@@ -212,6 +212,25 @@ TEST(InstallLoader, ChangedBodyReplacesTheOldOne)
     CheckInstallation(m, ForeignMbr());
 }
 
+TEST(InstallLoader, DecliningToClearKeepsTheOldLoaderBootable)
+{
+    // Only sectors 2 to 4 are free: the first body takes them. The larger
+    // body that follows finds too few; the user declines to clear, and the
+    // old body must be back where the master boot record points.
+    LoaderMachine m;
+    for (int sector = 5; sector <= 63; ++sector) m.Write(sector, UsedSector(static_cast<uint8_t>(sector)));
+    m.PutHomeFile("LOADTQ.SYS", LoaderFile());
+    ASSERT_TRUE(m.Start());
+    ASSERT_EQ(InstallLoader(), 0) << m.bridge().Describe();
+    const Bytes installedTrack = m.Track();
+
+    m.PutHomeFile("LOADTQ.SYS", LoaderFile(2000));
+    m.bridge().Answer(host::IDNO);
+    EXPECT_EQ(InstallLoader(), 256) << m.bridge().Describe();
+    EXPECT_BYTES_EQ(m.Track().data(), installedTrack.data(), installedTrack.size());
+    ExpectInstalled(m, LoaderFile(), {2, 3, 4, 0, 0}, ForeignMbr());
+}
+
 TEST(InstallLoader, NoBodyOverAnInstalledOneRemovesIt)
 {
     LoaderMachine m;

@@ -1,0 +1,273 @@
+// trelliq menu: the boot menu as the configuration program holds it after
+// its start (disk list, drive letters, TRELLIQ.CFG, candidates, binding),
+// optionally with the detected systems added and saved as Save/Exit saves.
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/config/configtypes.h"
+#include "engine/config/detectsystems.h"
+#include "engine/config/menubitmaps.h"
+#include "engine/config/menurefresh.h"
+#include "engine/config/qzbootconfiguration.h"
+#include "engine/config/qzbootositem.h"
+#include "engine/config/qzbootoslist.h"
+#include "engine/disk/driveletters.h"
+#include "engine/disk/homepartition.h"
+#include "engine/disk/qzbootrecord.h"
+#include "engine/disk/qzdisklist.h"
+#include "engine/disk/qzpartition.h"
+#include "engine/fat/fatreader.h"
+#include "engine/loader/installloader.h"
+#include "engine/messages/uibridge.h"
+#include "platform/homedir.h"
+#include "platform/host/machine.h"
+#include "platform/host/messagebox.h"
+#include "tools/toolcommand.h"
+
+namespace {
+
+constexpr int ErrorNoDefaultToBoot = 1003;
+constexpr int TextInstalledTwiceTitle = 324;
+constexpr int TextInstalledTwice = 421;
+constexpr int TextBeyondFirstDiskTitle = 78;
+constexpr int TextBeyondFirstDisk = 79;
+constexpr int TextDefaultNotPrimary = 407;
+constexpr int TextDisableTitle = 408;
+constexpr int TextDisableQuestion = 409;
+constexpr int TextSelectPrimaryTitle = 442;
+constexpr int TextSelectPrimary = 443;
+
+struct MenuOptions {
+    bool addDetected = false;
+    bool save = false;
+    bool json = false;
+    std::string password;
+};
+
+// What the run did, for the report.
+struct MenuRun {
+    std::vector<std::string> added;
+    std::vector<std::string> removed;
+    bool saved = false;
+};
+
+const char* Keyword(const char* const* table, int count, uint8_t value)
+{
+    return value < count ? table[value] : "?";
+}
+
+// The bound partition as "disk/partition", or "not found".
+std::string PartitionText(const QZMenuItemData& item)
+{
+    if (!item.osItem || !item.osItem->partition) return "not found";
+    const QZPartition& p = *item.osItem->partition;
+    return std::to_string(p.disk ? p.disk->listNumber : 0) + "/" + std::to_string(p.listNumber);
+}
+
+nlohmann::json ItemJson(const QZBootConfiguration& configuration, int index)
+{
+    const QZMenuItemData& item = *configuration.GetItem(index);
+    nlohmann::json j;
+    j["position"] = index + 1;
+    j["name"] = item.name;
+    j["default"] = item.isDefault != 0;
+    if (item.osItem && item.osItem->partition) {
+        const QZPartition& p = *item.osItem->partition;
+        j["partition"] = {{"disk", p.disk ? p.disk->listNumber : 0}, {"number", p.listNumber}};
+    } else {
+        j["partition"] = nullptr;
+    }
+    j["primary"] = item.primary != 0;
+    j["osType"] = Keyword(OSTypeKeywords, OSTypeCount, item.osType);
+    j["bootKind"] = Keyword(BootKindKeywords, BootKindCount, item.bootKind);
+    j["visibility"] = Keyword(VisibilityKeywords, VisibilityCount, item.visibility);
+    j["disks"] = nlohmann::json::array();
+    for (const auto& record : item.DiskVisibilities()) {
+        j["disks"].push_back({{"disk", record->diskNumber},
+                              {"userMask", record->userMask},
+                              {"autoMask", record->autoMask},
+                              {"override", record->overrideFlag != 0}});
+    }
+    j["files"] = {{"dir", item.bitmapDir},
+                  {"normal", item.normalFile},
+                  {"selected", item.selectedFile},
+                  {"icon", item.iconFile}};
+    j["rectangle"] = {{"left", item.left}, {"top", item.top}, {"width", item.width}, {"height", item.height}};
+    return j;
+}
+
+void PrintJson(const QZBootConfiguration& configuration, const MenuRun& run, bool loaderInstalled)
+{
+    nlohmann::json top;
+    top["homeDir"] = HomeDir;
+    top["enabled"] = configuration.config->enabled != 0;
+    top["loaderInstalled"] = loaderInstalled;
+    top["advancedHiding"] = configuration.config->advancedHiding != 0;
+    top["timer"] = {{"seconds", configuration.timer->seconds},
+                    {"indefinite", configuration.timer->indefinite != 0},
+                    {"delayOn", configuration.timer->delayOn != 0}};
+    top["added"] = run.added;
+    top["removed"] = run.removed;
+    top["saved"] = run.saved;
+    top["items"] = nlohmann::json::array();
+    for (int i = 0; i < configuration.itemCount; ++i) top["items"].push_back(ItemJson(configuration, i));
+    // Names are the system's Windows texts; keep bytes that are not UTF-8.
+    std::cout << top.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+}
+
+void PrintTable(const QZBootConfiguration& configuration, const MenuRun& run, bool loaderInstalled)
+{
+    for (const std::string& name : run.added) std::cout << "Adding [" << name << "] to the config file.\n";
+    const QZTimerData& timer = *configuration.timer;
+    std::string delay = !timer.delayOn ? "none" : timer.indefinite ? "indefinite" : std::to_string(timer.seconds) + " seconds";
+    std::cout << "Menu in " << HomeDir << ": " << configuration.itemCount << " item(s); boot manager "
+              << (configuration.config->enabled ? "enabled" : "disabled") << ", loader "
+              << (loaderInstalled ? "installed" : "not installed") << "; delay " << delay
+              << "; Advanced Partition Hiding " << (configuration.config->advancedHiding ? "on" : "off")
+              << (run.saved ? "; saved" : "") << "\n";
+    if (configuration.itemCount == 0) return;
+    std::cout << "   #  name                            default  partition  OS type  visibility  masks "
+                 "(disk: user/auto, * = user mask applies)\n";
+    char line[512];
+    for (int i = 0; i < configuration.itemCount; ++i) {
+        const QZMenuItemData& item = *configuration.GetItem(i);
+        std::string masks;
+        for (const auto& record : item.DiskVisibilities()) {
+            char mask[32];
+            std::snprintf(mask, sizeof mask, "  %d: %X/%X%s", record->diskNumber, record->userMask,
+                          record->autoMask, record->overrideFlag ? "*" : "");
+            masks += mask;
+        }
+        std::snprintf(line, sizeof line, "  %2d  %-30.80s  %-7s  %-9s  %-7s  %-10s%s\n", i + 1, item.name,
+                      item.isDefault ? "yes" : "", PartitionText(item).c_str(),
+                      Keyword(OSTypeKeywords, OSTypeCount, item.osType),
+                      Keyword(VisibilityKeywords, VisibilityCount, item.visibility), masks.c_str());
+        std::cout << line;
+    }
+}
+
+// The main window's rule for saving with the boot manager disabled: the
+// default item must boot a primary partition of disk 1, and the user
+// confirms. False when the save must not happen (already told).
+bool MayDisable(QZBootConfiguration& configuration)
+{
+    QZMenuItemData* item = configuration.DefaultItem();
+    if (!item) {
+        gUIBridge->ReportErrorNumber(ErrorNoDefaultToBoot, SeverityError, nullptr);
+        return false;
+    }
+    if (!item->primary || item->diskNumber != 1) {
+        gUIBridge->ShowMessage(TextSelectPrimaryTitle, TextDefaultNotPrimary, KindInformation,
+                               gUIBridge->LookupString(TextDefaultNotPrimary),
+                               {item->name, gUIBridge->LookupString(TextSelectPrimary)});
+        return false;
+    }
+    if (!item->osItem || !item->osItem->partition) return false;
+    const QZPartition& p = *item->osItem->partition;
+    return gUIBridge->AskOkCancel(TextDisableTitle, TextDisableQuestion, KindInformation,
+                                  gUIBridge->LookupString(TextDisableQuestion),
+                                  {item->name, p.bootRecord->VolumeLabel(), p.TypeName()}) == 0;
+}
+
+// The configuration run on the described machine, once the disk list is
+// the process's. The exit status.
+int RunOnDisks(QZDiskList& disks, const MenuOptions& options)
+{
+    // A loader image on two primaries of disk 1 means two installations:
+    // the configuration program refuses to run.
+    if (QZDisk* first = disks.FindByNumber(1); first && IsInstalledMoreThanOnce(first)) {
+        gUIBridge->ShowStopBox(TextInstalledTwiceTitle, gUIBridge->GetString(TextInstalledTwice), false);
+        return 1;
+    }
+    QZBootConfiguration configuration;
+    gBootConfiguration = &configuration;
+    QZBootOSList systems(&disks, &configuration);
+    gBootOSList = &systems;
+    // A critical report (no home partition, a broken disk list) ends the
+    // program after its box, as it ends the configuration program.
+    if (host::ApplicationExitRequested()) return 1;
+    configuration.BindItems(systems, disks);
+
+    const bool changes = options.addDetected || options.save;
+    if (changes && configuration.config->ConfigPasswordIsSet() &&
+        !configuration.config->CheckConfigPassword(options.password.c_str())) {
+        std::cerr << "trelliq: the configuration is protected by a password; give it with --password\n";
+        return 2;
+    }
+    long baseSize = 0;
+    std::unique_ptr<uint8_t[]> base = ReadCurrentBase(&baseSize);
+
+    MenuRun run;
+    if (options.addDetected) {
+        bool warned = false;
+        DetectionOptions detection;
+        detection.added = [&](QZMenuItemData& item) {
+            run.added.emplace_back(item.name);
+            if (item.diskNumber > 1 && !configuration.config->advancedHiding && !warned) {
+                gUIBridge->ShowMessage(TextBeyondFirstDiskTitle, TextBeyondFirstDisk, KindInformation, nullptr);
+                warned = true;
+            }
+        };
+        AddDetectedItems(configuration, systems, disks, detection);
+    }
+    int status = 0;
+    if (options.save) {
+        run.removed = RefreshMenuItems(configuration).removed;
+        if (configuration.itemCount == 0) {
+            std::cerr << "trelliq: the menu is empty; nothing saved\n";
+            status = 1;
+        } else if (!configuration.config->enabled && !MayDisable(configuration)) {
+            status = 1;
+        } else {
+            if (base) WriteCurrentBase(base.get(), baseSize);
+            status = configuration.Save() ? 1 : 0;
+            run.saved = true;
+        }
+    } else {
+        configuration.DefaultItem();
+    }
+    const bool loaderInstalled = IsLoaderInstalled() != 0;
+    if (options.json) PrintJson(configuration, run, loaderInstalled);
+    else PrintTable(configuration, run, loaderInstalled);
+    return status;
+}
+
+int RunMenu(const MenuOptions& options)
+{
+    SetHomeDir(HomeDirOfProgram(host::CurrentMachine().program));
+    int status = 0;
+    {
+        QZDiskList disks;
+        gDiskList = &disks;
+        AssignDriveLetters(&disks);
+        status = RunOnDisks(disks, options);
+        gBootOSList = nullptr;
+        gBootConfiguration = nullptr;
+        gDiskList = nullptr;
+        ForgetHomePartition();
+    }
+    CloseVxdHandle();   // after the disks, as their owner closes it
+    return status;
+}
+
+}  // namespace
+
+void AddMenuCommands(CLI::App& app, ToolCommands& commands)
+{
+    auto options = std::make_shared<MenuOptions>();
+    CLI::App* menu = app.add_subcommand(
+        "menu", "the boot menu as the configuration program sees it: items, their partitions and masks");
+    menu->add_flag("--add-detected", options->addDetected,
+                   "add the systems found on the disks, as the unattended start does");
+    menu->add_flag("--save", options->save,
+                   "save as Save/Exit does: item pictures, background, TRELLIQ.CFG and the loader when enabled");
+    menu->add_flag("--json", options->json, "print JSON");
+    menu->add_option("--password", options->password, "the configuration password, when one is set");
+    commands.push_back({menu, true, [options] { return RunMenu(*options); }});
+}
