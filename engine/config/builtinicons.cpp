@@ -150,8 +150,8 @@ Picture Draw(int kind)
         p.Set(13, 6, Black);
         p.Set(19, 6, Black);
         p.Fill(14, 10, 5, 2, Yellow);
-        p.Ellipse(10, 30, 5, 1, Yellow);
-        p.Ellipse(22, 30, 5, 1, Yellow);
+        p.Fill(6, 28, 8, 3, Yellow);
+        p.Fill(18, 28, 8, 3, Yellow);
         return p;
     }
     case IconBeOs: {

@@ -65,15 +65,17 @@ void ZVVirtualScreen::FillRect(int32_t x, int32_t y, int32_t w, int32_t h, uint8
 void ZVVirtualScreen::DrawHLine(int32_t x1, int32_t y, int32_t x2, uint8_t colour)
 {
     if (x1 > x2) std::swap(x1, x2);
-    FillRect(x1, y, static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(x2) - x1 + 1, INT32_MAX)), 1,
-             colour);
+    const int32_t from = std::max(x1, 0);
+    const int32_t to = std::min(x2, screenWidth - 1);
+    for (int32_t x = from; x <= to; ++x) SetPixel(x, y, colour);
 }
 
 void ZVVirtualScreen::DrawVLine(int32_t x, int32_t y1, int32_t y2, uint8_t colour)
 {
     if (y1 > y2) std::swap(y1, y2);
-    FillRect(x, y1, 1, static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(y2) - y1 + 1, INT32_MAX)),
-             colour);
+    const int32_t from = std::max(y1, 0);
+    const int32_t to = std::min(y2, screenHeight - 1);
+    for (int32_t y = from; y <= to; ++y) SetPixel(x, y, colour);
 }
 
 void ZVVirtualScreen::BlitMask(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t* bytes, uint8_t a,

@@ -5,14 +5,9 @@
 // message number; 0 is success.
 
 class QZDisk;
-class QZDiskList;
 
-// The disk list whose disk 1 receives the loader; not owned. The
-// configuration program points it at its own list at start, the install
-// library at the list it builds when loaded.
-extern QZDiskList* gLoaderDiskList;
-
-// Disk 1 of gLoaderDiskList; null after reporting 108 when there is none.
+// Disk 1 of the process's disk list (gDiskList), which receives the
+// loader; null after reporting 108 when there is none.
 QZDisk* LoaderDisk();
 
 // The last sector of cylinder 0, head 0 that may be written: 63, or the

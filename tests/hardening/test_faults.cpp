@@ -74,7 +74,7 @@ protected:
                                     "start=8255, size=16000, type=5\nstart=8300, size=4000, type=83\n"
                                     "start=12400, size=4000, type=7\n"))
             << image.lastError();
-        ASSERT_TRUE(image.FormatFat(63, 8192, 16, 0x1234ABCD, "BOOT")) << image.lastError();
+        ASSERT_TRUE(image.FormatFat(63, 8192, 16, 0x1234ABCD, "BOOT", FatOptions{0, 1})) << image.lastError();
         ASSERT_TRUE(image.AddFile(63, "TRELLIQ.ZV/TRELLIQ.IMG", "img")) << image.lastError();
         ASSERT_TRUE(image.SetRootLabel(63, "ROOTLABEL")) << image.lastError();
         std::ifstream in(image.path(), std::ios::binary);

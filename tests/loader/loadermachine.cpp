@@ -121,7 +121,7 @@ LoaderMachine::LoaderMachine()
 
 LoaderMachine::~LoaderMachine()
 {
-    gLoaderDiskList = nullptr;
+    gDiskList = nullptr;
     bridge_.reset();
     disks_.reset();
 }
@@ -165,7 +165,7 @@ bool LoaderMachine::Start(const std::string& diskKeys, const std::string& more)
 {
     // A second start describes the machine anew: the old disk list goes
     // first, while its handles still mean what they meant.
-    gLoaderDiskList = nullptr;
+    gDiskList = nullptr;
     bridge_.reset();
     disks_.reset();
     if (!scratch_.Use("[windows]\nplatform = \"nt\"\n[[disk]]\nimage = \"disk1.img\"\n" + diskKeys +
@@ -179,7 +179,7 @@ bool LoaderMachine::Start(const std::string& diskKeys, const std::string& more)
         RecordingBridge quiet;
         disks_ = std::make_unique<QZDiskList>();
     }
-    gLoaderDiskList = disks_.get();
+    gDiskList = disks_.get();
     bridge_ = std::make_unique<RecordingBridge>();
     host::ClearDiskWriteLog();
     return true;

@@ -35,7 +35,7 @@ TEST(IsLoaderInstalled, AnswersFromTheMasterBootRecord)
     EXPECT_TRUE(m.bridge().reports().empty()) << m.bridge().Describe();
     EXPECT_TRUE(host::DiskWriteLog().size() == 4u);  // nothing more than the installation's
 
-    gLoaderDiskList = nullptr;
+    gDiskList = nullptr;
     EXPECT_EQ(IsLoaderInstalled(), 0);
     ASSERT_EQ(m.bridge().numbers(), std::vector<int>{108}) << m.bridge().Describe();
     EXPECT_EQ(m.bridge().reports()[0].severity, SeverityCritical);

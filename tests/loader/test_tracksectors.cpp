@@ -77,7 +77,7 @@ TEST(TrackSectors, WithoutDiskOneNothingMoves)
 {
     LoaderMachine machine;
     ASSERT_TRUE(machine.Start());
-    gLoaderDiskList = nullptr;
+    gDiskList = nullptr;
     EXPECT_EQ(ReadTrackSector(1, buffer), 108);
     EXPECT_EQ(WriteTrackSector(2, buffer), 108);
     EXPECT_EQ(ClearTrackSector(2), 108);
