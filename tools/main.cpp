@@ -47,6 +47,7 @@ int main(int argc, char** argv)
     AddConfigCommands(app, commands);
     AddMenuCommands(app, commands);
     AddPreviewCommands(app, commands);
+    AddInstallCommands(app, commands);
 
     CLI11_PARSE(app, argc, argv);
 

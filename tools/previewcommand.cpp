@@ -57,6 +57,18 @@ std::unique_ptr<uint8_t[]> ReadMenuFile(const char* directory, const char* name,
     return bytes;
 }
 
+// TRELLIQ.CFG itself, reported with the home directory's name as loading
+// the configuration reports it.
+std::unique_ptr<uint8_t[]> ReadConfigFile(long* size, int& reported)
+{
+    std::unique_ptr<uint8_t[]> bytes = ReadHomeFile(nullptr, ConfigFileName, size);
+    if (!bytes) {
+        gUIBridge->ReportErrorNumber(ReadFileFailed, SeverityError, nullptr, {HomeDirName, ConfigFileName});
+        ++reported;
+    }
+    return bytes;
+}
+
 // The bands of BACKGRND.TQB, each at its rows; false when the file is not
 // a background file or a band does not lie within it.
 bool DrawBackground(ZVVirtualScreen& screen, const uint8_t* bytes, size_t size)
@@ -115,7 +127,7 @@ int RunPreview(const PreviewOptions& options)
     // The entries in file order, as the boot-time menu lists them.
     std::vector<std::unique_ptr<QZItemData>> records;
     std::vector<QZMenuItemData*> entries;
-    std::unique_ptr<uint8_t[]> configBytes = ReadMenuFile("", ConfigFileName, &size, reported);
+    std::unique_ptr<uint8_t[]> configBytes = ReadConfigFile(&size, reported);
     std::string text = configBytes ? std::string(reinterpret_cast<const char*>(configBytes.get()), size) : "";
     QZParseConfig parser(configBytes ? text.c_str() : nullptr, nullptr, ConfigFileName);
     while (std::unique_ptr<QZItemData> record = parser.NextItem()) {

@@ -22,3 +22,4 @@ void AddDiskCommands(CLI::App& app, ToolCommands& commands);
 void AddConfigCommands(CLI::App& app, ToolCommands& commands);
 void AddMenuCommands(CLI::App& app, ToolCommands& commands);
 void AddPreviewCommands(CLI::App& app, ToolCommands& commands);
+void AddInstallCommands(CLI::App& app, ToolCommands& commands);

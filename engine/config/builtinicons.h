@@ -1,7 +1,8 @@
 #pragma once
 // The icons built into the program: one 32x32, 16-colour icon file per kind
 // that IconKind gives, used for every new menu item until the user picks
-// another one.
+// another one. They are the icon files the installation puts into the home
+// directory's icon folder (resources/home/ico), compiled in.
 
 #include <cstdint>
 #include <span>
@@ -24,7 +25,7 @@ enum IconKindNumber : int {
 // of its own gives the default icon. The bytes live for the whole process.
 std::span<const uint8_t> BuiltinIcon(int kind);
 
-// The kinds in the order their files are exported, with a file name each.
+// The kinds with the name of their file in the icon folder.
 struct BuiltinIconFile {
     int kind;
     const char* fileName;   // 8.3, upper case

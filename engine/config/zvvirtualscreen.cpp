@@ -158,7 +158,11 @@ int ZVVirtualScreen::DrawRle4(int32_t x, int32_t y, const uint8_t* bytes, size_t
         if (count != 0) {
             const uint8_t high = map[second >> 4];
             const uint8_t low = map[second & 0x0F];
-            for (int i = 0; i < count; ++i) PlotWide(*this, cx + i, cy, i % 2 == 0 ? high : low);
+            // Rows outside the raster are skipped whole: a hostile file of
+            // runs far off the raster costs no more than its own length.
+            if (cy >= 0 && cy < screenHeight) {
+                for (int i = 0; i < count; ++i) PlotWide(*this, cx + i, cy, i % 2 == 0 ? high : low);
+            }
             cx += count;
         } else if (second == 0) {
             cx = x;
@@ -173,7 +177,7 @@ int ZVVirtualScreen::DrawRle4(int32_t x, int32_t y, const uint8_t* bytes, size_t
         } else {
             const size_t dataBytes = (second + 1u) / 2u;
             if (size - p < dataBytes) break;  // a run cut short by the end of the file
-            for (int i = 0; i < second; ++i) {
+            for (int i = 0; i < second && cy >= 0 && cy < screenHeight; ++i) {
                 const uint8_t byte = bytes[p + i / 2];
                 PlotWide(*this, cx + i, cy, map[i % 2 == 0 ? byte >> 4 : byte & 0x0F]);
             }

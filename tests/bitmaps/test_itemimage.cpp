@@ -95,11 +95,17 @@ TEST(NameSurface, WidthRuleAndCutting)
     // A long name reaches the last columns: it is cut, not shrunk.
     const NameRaster long_ = RasterizeName("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
     EXPECT_GT(InkColumns(long_, NameRasterWidth - 4, NameRasterWidth), 0);
-    // Nothing is drawn above the text cell's top.
-    const NameRaster tall = RasterizeName("\xC0\xC9\xD6 bdfhklt |");
+    // The text cell's top is row 3: ascenders start below it (accents on
+    // capitals may reach above it).
+    const NameRaster tall = RasterizeName("bdfhklt |");
     for (int y = 0; y < NameTextTop; ++y) {
         for (int x = 0; x < NameRasterWidth; ++x) EXPECT_EQ(tall.pixels[y * NameRasterWidth + x], 7) << x << "," << y;
     }
+    int inkNearTop = 0;
+    for (int y = NameTextTop; y < NameTextTop + 3; ++y) {
+        for (int x = 0; x < NameRasterWidth; ++x) inkNearTop += tall.pixels[y * NameRasterWidth + x] == NameRasterInk;
+    }
+    EXPECT_GT(inkNearTop, 0) << "ascenders begin just below the cell's top";
 }
 
 TEST(ItemImage, PicturesShowIconAndNameInTheirColours)

@@ -144,25 +144,25 @@ TEST_F(BootConfiguration, ItemImagesAreReadAndMissingOnesReported)
 // and the name is reported as unreadable.
 TEST_F(BootConfiguration, NamesLeavingTheirFolderAreNotOpened)
 {
-    machine.scratch().WriteFile("c/SECRET.TQB", "outside the home directory");
-    machine.PutHomeFile("SECRET.TQB", "beside TRELLIQ.CFG");
-    machine.PutHomeFile("MENUBMP/SECRET.TQB", "a good file");
+    machine.scratch().WriteFile("c/S.TQB", "outside the home directory");
+    machine.PutHomeFile("S.TQB", "beside TRELLIQ.CFG");
+    machine.PutHomeFile("MENUBMP/S.TQB", "a good file");
     struct Case {
         const char* dir;
         const char* name;
     };
     const Case cases[] = {
-        {"MENUBMP", "..\\SECRET.TQB"}, {"MENUBMP", "../SECRET.TQB"}, {"MENUBMP", "C:\\SECRET.TQB"},
-        {"MENUBMP", "C:SECRET.TQB"},   {"..", "SECRET.TQB"},         {"MENUBMP\\..", "SECRET.TQB"},
-        {"C:", "SECRET.TQB"},          {"\\", "SECRET.TQB"},         {"MENUBMP", ""},
+        {"MENUBMP", "..\\S.TQB"}, {"MENUBMP", "../S.TQB"}, {"MENUBMP", "C:\\S.TQB"},
+        {"MENUBMP", "C:S.TQB"},   {"..", "S.TQB"},         {"MENUBMP\\..", "S.TQB"},
+        {"C:", "S.TQB"},          {"\\", "S.TQB"},         {"MENUBMP", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.dir) + " | " + c.name);
         ItemText item = Named("sneaky");
         item.files[0] = c.dir;
         item.files[1] = c.name;
-        item.files[2] = "SECRET.TQB";
-        item.files[3] = "SECRET.TQB";
+        item.files[2] = "S.TQB";
+        item.files[3] = "S.TQB";
         machine.PutHomeFile("TRELLIQ.CFG", ConfigText({item}));
         RecordingBridge bridge;
         QZBootConfiguration configuration;
@@ -176,7 +176,7 @@ TEST_F(BootConfiguration, NamesLeavingTheirFolderAreNotOpened)
     }
     // The same file under a plain name is read.
     ItemText plain = Named("plain");
-    plain.files[1] = plain.files[2] = plain.files[3] = "SECRET.TQB";
+    plain.files[1] = plain.files[2] = plain.files[3] = "S.TQB";
     machine.PutHomeFile("TRELLIQ.CFG", ConfigText({plain}));
     RecordingBridge bridge;
     QZBootConfiguration configuration;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -340,6 +342,10 @@ TEST(BuiltinIcons, EachIsADrawableIconFileOfItsOwn)
         EXPECT_EQ(screen.GetPixel(0, 0), 5) << "outside the icon";
         const std::string bytes(icon.begin(), icon.end());
         EXPECT_EQ(std::count(seen.begin(), seen.end(), bytes), 0) << "each kind has its own picture";
+        std::ifstream installed(std::string(TRELLIQ_SOURCE_DIR "/resources/home/ico/") + file.fileName,
+                                std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(installed), std::istreambuf_iterator<char>()), bytes)
+            << "the icon the installation puts into the icon folder";
         seen.push_back(bytes);
     }
     EXPECT_EQ(BuiltinIcon(5).data(), BuiltinIcon(IconDefault).data()) << "a kind without an icon gets the default";

@@ -1,0 +1,86 @@
+// Load and unload of the install library, run by the dynamic loader of the
+// hosting process (dlopen and dlclose, or its start and end).
+//
+// Constructors run in link order, and the engine's own static initialisers
+// (HomeDir's among them) must not undo what the load sets: this file is
+// linked after the engine, as the last object of the library.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/disk/qzdisk.h"
+#include "engine/disk/qzdisklist.h"
+#include "engine/messages/bebuibridge.h"
+#include "install/installlibrary.h"
+#include "platform/homedir.h"
+#include "platform/host/machine.h"
+#include "platform/host/messagebox.h"
+
+int32_t HomeDriveNumber = InstallHomeDrive;
+
+namespace {
+
+BEB_UIBRIDGE* gLibraryBridge = nullptr;
+UIBRIDGE* gBridgeBefore = nullptr;
+
+bool AssumeYes()
+{
+    const char* yes = std::getenv("TRELLIQ_ASSUME_YES");
+    return yes && std::strcmp(yes, "1") == 0;
+}
+
+// The machine that the disk list is built from. A missing or malformed
+// description is said once, on standard error, in one line naming the file
+// and the key; the library then has no disk list and its exports fail.
+bool LoadInstallMachine()
+{
+    const char* file = std::getenv("TRELLIQ_MACHINE");
+    if (!file || !*file) {
+        std::fprintf(stderr, "tqinstl: TRELLIQ_MACHINE is not set: no machine description\n");
+        return false;
+    }
+    std::string error;
+    std::optional<host::MachineDescription> machine = host::LoadMachineDescription(file, error);
+    if (!machine) {
+        std::fprintf(stderr, "tqinstl: %s\n", error.c_str());
+        return false;
+    }
+    host::UseMachine(std::move(*machine));
+    return true;
+}
+
+__attribute__((constructor)) void LoadInstallLibrary()
+{
+    // The boxes go to standard error; a question is asked on the controlling
+    // terminal and answered No without one, the safe answer for every
+    // question the library asks.
+    host::SetMessageBoxPresenter(std::make_unique<host::ConsolePresenter>(AssumeYes()));
+    if (!gLibraryBridge) {
+        gBridgeBefore = gUIBridge;
+        gLibraryBridge = new BEB_UIBRIDGE;
+        gUIBridge = gLibraryBridge;
+    }
+    if (!gDiskList && LoadInstallMachine()) gDiskList = new QZDiskList;
+    SetHomeDir(InstallHomeDir);
+    HomeDriveNumber = InstallHomeDrive;
+}
+
+__attribute__((destructor)) void UnloadInstallLibrary()
+{
+    delete gDiskList;
+    gDiskList = nullptr;
+    CloseVxdHandle();   // after the disks, which share it on Windows 9x
+    host::ForgetMachine();
+    if (gLibraryBridge) {
+        gUIBridge = gBridgeBefore;
+        delete gLibraryBridge;
+        gLibraryBridge = nullptr;
+    }
+    host::SetMessageBoxPresenter(nullptr);
+}
+
+}  // namespace

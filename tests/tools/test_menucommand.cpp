@@ -1,0 +1,223 @@
+// `trelliq menu` on the demo machine (scripts/make-demo-machine, made with
+// sfdisk, mkfs.fat, mtools and mkntfs, with LOADTQ.SYS from this build and
+// the installation's pictures): the detected systems added and saved as the
+// unattended start does, and what a later run sees. Skipped when those
+// tools are missing.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/support/diskbuilder.h"
+#include "tests/support/scratchmachine.h"
+
+namespace {
+
+std::string ReadHostFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class DemoMenu : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* tool : {"sfdisk", "mkfs.fat", "mmd", "mkntfs"}) {
+            if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+        }
+        CommandResult made = RunCapture(std::string("TRELLIQ_BUILD_DIR=" TRELLIQ_BINARY_DIR " " TRELLIQ_SOURCE_DIR
+                                                    "/scripts/make-demo-machine ") +
+                                        scratch.folder().string());
+        ASSERT_EQ(made.status, 0) << made.out;
+        home = scratch.folder() / "drives" / "c" / "TRELLIQ.ZV";
+        ASSERT_TRUE(std::filesystem::exists(home / "LOADTQ.SYS")) << "copied from the build tree";
+    }
+
+    // Runs trelliq on the demo machine; standard output in `out`, standard
+    // error in `err`.
+    int Run(const std::string& arguments, std::string& out, std::string& err)
+    {
+        const std::filesystem::path errors = scratch.folder() / "stderr.txt";
+        CommandResult run = RunCapture("{ QT_QPA_PLATFORM=offscreen " TRELLIQ_EXE " --machine " +
+                                       (scratch.folder() / "machine.toml").string() + " " + arguments + " 2>" +
+                                       errors.string() + "; }");
+        out = run.out;
+        err = ReadHostFile(errors);
+        return run.status;
+    }
+
+    // The four lines TRELLIQ.CFG stores for a password, as trelliq makes them.
+    std::string PasswordLines(const std::string& text)
+    {
+        std::string words, err;
+        EXPECT_EQ(Run("config password '" + text + "'", words, err), 0) << err;
+        std::string lines;
+        for (size_t at = 0; at < words.size(); at = words.find('\n', at) + 1) {
+            lines += words.substr(at, words.find('\n', at) - at) + "\r\n";
+        }
+        EXPECT_EQ(lines.size(), 40u) << words;
+        return lines;
+    }
+
+    nlohmann::json RunJson(const std::string& arguments, std::string& err)
+    {
+        std::string out;
+        const int status = Run(arguments, out, err);
+        EXPECT_EQ(status, 0) << out << err;
+        try {
+            return nlohmann::json::parse(out);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what() << "\n" << out << err;
+            return {};
+        }
+    }
+
+    ScratchMachine scratch;
+    std::filesystem::path home;
+};
+
+struct ExpectedItem {
+    const char* name;
+    int disk, partition;
+    const char* osType;
+    const char* visibility;
+};
+
+const ExpectedItem kDetected[] = {
+    {"Win9x or MSDOS", 1, 1, "Unknown", "Booted"}, {"Windows NT/2000", 1, 2, "NT", "Booted"},
+    {"Linux", 1, 6, "LINUX", "Home"},              {"Windows NT/2000", 2, 1, "Unknown", "None"},
+    {"OS/2", 2, 2, "OS2", "Home"},
+};
+
+void ExpectDetectedItems(const nlohmann::json& items)
+{
+    ASSERT_EQ(items.size(), std::size(kDetected)) << items.dump(1);
+    for (size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(i);
+        const nlohmann::json& item = items[i];
+        const ExpectedItem& e = kDetected[i];
+        EXPECT_EQ(item["position"], i + 1);
+        EXPECT_EQ(item["name"], e.name);
+        EXPECT_EQ(item["default"], i == 0) << "the home partition's item";
+        EXPECT_EQ(item["partition"], (nlohmann::json{{"disk", e.disk}, {"number", e.partition}}));
+        EXPECT_EQ(item["osType"], e.osType);
+        EXPECT_EQ(item["visibility"], e.visibility);
+        EXPECT_EQ(item["disks"].size(), 2u);
+        EXPECT_EQ(item["files"]["normal"], "NORM" + std::to_string(i) + ".TQB");
+        EXPECT_EQ(item["rectangle"]["top"], 33 + 35 * static_cast<int>(i));
+    }
+}
+
+}  // namespace
+
+TEST_F(DemoMenu, AddDetectedAndSave)
+{
+    std::string err;
+    const nlohmann::json saved = RunJson("--yes menu --add-detected --save --json", err);
+    for (const char* key : {"homeDir", "enabled", "loaderInstalled", "advancedHiding", "timer", "added", "removed",
+                            "saved", "items"}) {
+        EXPECT_TRUE(saved.contains(key)) << key;
+    }
+    EXPECT_EQ(saved["homeDir"], "C:\\TRELLIQ.ZV");
+    EXPECT_EQ(saved["added"], (std::vector<std::string>{"Win9x or MSDOS", "Windows NT/2000", "Linux",
+                                                        "Windows NT/2000", "OS/2"}));
+    EXPECT_EQ(saved["removed"].size(), 0u);
+    EXPECT_EQ(saved["saved"], true);
+    EXPECT_EQ(saved["enabled"], true);
+    EXPECT_EQ(saved["loaderInstalled"], true);
+    ExpectDetectedItems(saved["items"]);
+    EXPECT_EQ(err.find("Error #"), std::string::npos) << err;
+    EXPECT_NE(err.find("beyond the first hard drive"), std::string::npos) << "warned once about disk 2: " << err;
+
+    // Everything a save writes is in the home directory.
+    std::string out;
+    EXPECT_EQ(Run("config check " + (home / "TRELLIQ.CFG").string(), out, err), 0) << out << err;
+    EXPECT_EQ(out, "records read: 7, records dropped: 0\n");
+    for (int i = 0; i < 5; ++i) {
+        for (const std::string name : {"NORM", "SEL", "ICON"}) {
+            const auto file = home / "MENUBMP" / (name + std::to_string(i) + (name == "ICON" ? ".TQI" : ".TQB"));
+            EXPECT_GT(std::filesystem::file_size(file), 0u) << file;
+        }
+    }
+    EXPECT_EQ(ReadHostFile(home / "BMP" / "BACKGRND.TQB").substr(0, 4), "TRTQ");
+    EXPECT_EQ(ReadHostFile(home / "BMP" / "CURBASE.TQB"), ReadHostFile(home / "BMP" / "DEFBASE.TQB"));
+    EXPECT_EQ(ReadHostFile(home / "MBR.DAT").size(), 512u);
+
+    // A later run finds the same menu, every item bound, nothing to add.
+    const nlohmann::json later = RunJson("menu --add-detected --json", err);
+    EXPECT_EQ(later["added"].size(), 0u);
+    EXPECT_EQ(later["saved"], false);
+    EXPECT_EQ(later["loaderInstalled"], true);
+    ExpectDetectedItems(later["items"]);
+}
+
+TEST_F(DemoMenu, AnItemWhosePartitionIsGoneIsDroppedBeforeASave)
+{
+    std::string err;
+    RunJson("--yes menu --add-detected --save --json", err);
+    // An item for a fifth primary of disk 2 that never existed.
+    std::string config = ReadHostFile(home / "TRELLIQ.CFG");
+    config += "--Menu Item--\r\nGone\r\nMENUBMP\r\nNORM5.TQB\r\nSEL5.TQB\r\nICON5.TQI\r\n0\r\n0\r\n0\r\n0\r\n"
+              "00000000\r\n00000000\r\n00000000\r\n00000000\r\nFalse\r\nFAT\r\nDOS\r\n06\r\nTrue\r\n"
+              "0BADF00D\r\n00000000\r\n3\r\n2\r\nNone\r\n0\r\n\r\n";
+    std::ofstream(home / "TRELLIQ.CFG", std::ios::binary) << config;
+
+    std::string out;
+    ASSERT_EQ(Run("menu", out, err), 0) << out << err;
+    EXPECT_NE(out.find("   6  Gone"), std::string::npos) << out;
+    EXPECT_NE(out.find("not found"), std::string::npos) << "shown, not yet dropped: " << out;
+    EXPECT_EQ(err.find("#9002"), std::string::npos) << err;
+
+    const nlohmann::json saved = RunJson("--yes menu --save --json", err);
+    EXPECT_EQ(saved["removed"], std::vector<std::string>{"Gone"});
+    ExpectDetectedItems(saved["items"]);
+    EXPECT_NE(err.find("Error #9002 \n\nUnable to find operating system for the menu item\n\n      number 6 (Gone)"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(ReadHostFile(home / "TRELLIQ.CFG").find("Gone"), std::string::npos);
+}
+
+TEST_F(DemoMenu, AConfigurationPasswordGuardsChanges)
+{
+    std::ofstream(home / "TRELLIQ.CFG", std::ios::binary)
+        << "VERSION 2\r\n\r\n--Config Item--\r\nTrue\r\n" + PasswordLines("secret") + PasswordLines("") +
+               "False\r\n\r\n";
+
+    std::string out, err;
+    EXPECT_EQ(Run("menu", out, err), 0) << "looking needs no password: " << err;
+    EXPECT_EQ(Run("--yes menu --add-detected --save", out, err), 2);
+    EXPECT_NE(err.find("--password"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(home / "MENUBMP")) << "nothing saved";
+    EXPECT_EQ(Run("--yes menu --add-detected --save --password wrong", out, err), 2);
+
+    const nlohmann::json saved = RunJson("--yes menu --add-detected --save --json --password secret", err);
+    EXPECT_EQ(saved["saved"], true);
+    ExpectDetectedItems(saved["items"]);
+}
+
+// Saving with the boot manager disabled asks first, as Save/Exit does, and
+// then leaves the first track alone.
+TEST_F(DemoMenu, ADisabledBootManagerIsConfirmedAndNotInstalled)
+{
+    const std::string empty = PasswordLines("");
+    std::ofstream(home / "TRELLIQ.CFG", std::ios::binary)
+        << "VERSION 2\r\n\r\n--Config Item--\r\nFalse\r\n" + empty + empty + "False\r\n\r\n";
+    std::string out, err;
+    EXPECT_EQ(Run("menu --add-detected --save", out, err), 1) << "no one to say OK: " << out << err;
+    EXPECT_NE(err.find("Trelliq will be disabled."), std::string::npos) << err;
+    EXPECT_NE(err.find("The operating system:  Win9x or MSDOS"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(home / "MENUBMP"));
+
+    const nlohmann::json saved = RunJson("--yes menu --add-detected --save --json", err);
+    EXPECT_EQ(saved["saved"], true);
+    EXPECT_EQ(saved["enabled"], false);
+    EXPECT_EQ(saved["loaderInstalled"], false);
+    EXPECT_FALSE(std::filesystem::exists(home / "MBR.DAT"));
+}
