@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "engine/config/menubitmaps.h"
 #include "engine/disk/driveletters.h"

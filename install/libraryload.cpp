@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,7 +65,13 @@ __attribute__((constructor)) void LoadInstallLibrary()
         gLibraryBridge = new BEB_UIBRIDGE;
         gUIBridge = gLibraryBridge;
     }
-    if (!gDiskList && LoadInstallMachine()) gDiskList = new QZDiskList;
+    // Nothing may escape into the dynamic loader: the installer's process
+    // would end. Without a disk list the exports fail cleanly instead.
+    try {
+        if (!gDiskList && LoadInstallMachine()) gDiskList = new QZDiskList;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tqinstl: no disk list: %s\n", e.what());
+    }
     SetHomeDir(InstallHomeDir);
     HomeDriveNumber = InstallHomeDrive;
 }

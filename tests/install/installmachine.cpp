@@ -101,10 +101,10 @@ std::filesystem::path InstallMachine::DriveFolder(char letter) const
     return scratch_.folder() / "drives" / std::string(1, static_cast<char>(std::tolower(letter)));
 }
 
-std::filesystem::path InstallMachine::Describe(const std::string& letters, bool disks)
+std::filesystem::path InstallMachine::Describe(const std::string& letters, bool disks, const std::string& diskKeys)
 {
     std::string toml = "[windows]\nplatform = \"nt\"\nversion = \"5.0\"\nobjects = \"run\"\n";
-    if (disks) toml += "[[disk]]\nimage = \"disks/disk1.img\"\n";
+    if (disks) toml += "[[disk]]\nimage = \"disks/disk1.img\"\n" + diskKeys;
     for (size_t i = 0; disks && i < letters.size() && i < InstallLayout.size(); ++i) {
         if (letters[i] == '-') continue;
         std::filesystem::create_directories(DriveFolder(letters[i]));

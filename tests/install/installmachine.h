@@ -51,8 +51,10 @@ public:
     bool MarkInstalled(int slot);
 
     // Writes machine.toml; `letters` holds one character per slot, '-' for a
-    // partition without a letter. `disks` false describes no disk at all.
-    std::filesystem::path Describe(const std::string& letters = "CDEF", bool disks = true);
+    // partition without a letter. `disks` false describes no disk at all;
+    // `diskKeys` go into the disk's table.
+    std::filesystem::path Describe(const std::string& letters = "CDEF", bool disks = true,
+                                   const std::string& diskKeys = "");
 
     // X:\TRELLIQ.ZV, as the installer makes it, and files in it or in the
     // drive's root.

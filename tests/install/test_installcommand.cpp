@@ -141,6 +141,33 @@ TEST_F(Install, ClearingSectorsIsDeclinedWithoutATerminal)
     EXPECT_EQ(m.Install("enabled").out, "1\n");
 }
 
+// With a terminal (a pseudo-terminal made by script), the question is asked
+// there and the answer typed decides. Skipped when script is missing.
+TEST_F(Install, WithATerminalTheQuestionIsAskedThere)
+{
+    if (!HaveTool("script")) GTEST_SKIP() << "script is not installed";
+    FillTrack(m.disk());
+    const std::filesystem::path machine = m.Describe();
+    m.PutHomeFile('C', "LOADTQ.SYS", LoaderFile());
+    const Bytes before = m.Track();
+    auto answer = [&](const char* typed) {
+        const std::string command = std::string(TRELLIQ_EXE) + " --machine " + machine.string() + " install write-mbr";
+        return RunCapture(std::string("printf '") + typed + "\\n' | timeout 60 script -qec " + Quoted(command) +
+                          " /dev/null");
+    };
+
+    CommandResult run = answer("n");
+    EXPECT_NE(run.out.find("[y/N]"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("256"), std::string::npos) << run.out;
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_EQ(m.Track(), before);
+
+    run = answer("y");
+    EXPECT_NE(run.out.find("[y/N]"), std::string::npos) << run.out;
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(m.HasHomeFile('C', "HEAD0.IMG"));
+}
+
 TEST_F(Install, RestorePutsTheSavedCodeBack)
 {
     m.Describe();
@@ -165,6 +192,26 @@ TEST_F(Install, RestorePutsTheSavedCodeBack)
     EXPECT_EQ(Bytes(after.begin(), after.begin() + 512), Bytes(before.begin(), before.begin() + 512));
     // The loader's sectors are cleared again: zero, as they were.
     EXPECT_EQ(after, before);
+}
+
+// A failed sector write is a failure of the export, never a success.
+TEST_F(Install, AWriteProtectedDiskFailsBothWays)
+{
+    m.Describe("CDEF", true, "read_only = true\n");
+    m.PutHomeFile('C', "LOADTQ.SYS", LoaderFile());
+    const Bytes before = m.Track();
+
+    CommandResult run = m.Install("write-mbr");
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find("Error #8166"), std::string::npos) << run.out;
+    EXPECT_TRUE(run.out.ends_with("\n166\n")) << run.out;
+
+    ASSERT_TRUE(m.HasHomeFile('C', "MBR.DAT"));   // saved before the first write failed
+    run = m.Install("restore-mbr");
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find("Error #8255"), std::string::npos) << run.out;
+    EXPECT_TRUE(run.out.ends_with("\nfalse\n")) << run.out;
+    EXPECT_EQ(m.Track(), before);
 }
 
 TEST_F(Install, CheckBitmapIsTheBackgroundChoosersTest)

@@ -168,10 +168,20 @@ bool LoaderMachine::Start(const std::string& diskKeys, const std::string& more)
     gDiskList = nullptr;
     bridge_.reset();
     disks_.reset();
-    if (!scratch_.Use("[windows]\nplatform = \"nt\"\n[[disk]]\nimage = \"disk1.img\"\n" + diskKeys +
-                      "\n[[drive]]\nletter = \"C\"\nroot = \"c\"\ndisk = 0\nstart = 63\nserial = \"1A2B3C4D\"\n" +
-                      more)) {
-        return false;
+    const std::string description =
+        "[windows]\nplatform = \"nt\"\n[[disk]]\nimage = \"disk1.img\"\n" + diskKeys +
+        "\n[[drive]]\nletter = \"C\"\nroot = \"c\"\ndisk = 0\nstart = 63\nserial = \"1A2B3C4D\"\n" + more;
+    if (!wrapStore) {
+        if (!scratch_.Use(description)) return false;
+    } else {
+        std::string error;
+        auto machine = host::LoadMachineDescription(scratch_.Describe(description), error);
+        if (!machine) {
+            ADD_FAILURE() << "machine description refused: " << error;
+            return false;
+        }
+        machine->disks.at(0).store = wrapStore(machine->disks.at(0).store);
+        host::UseMachine(std::move(*machine));
     }
     SetHomeDir("C:\\TRELLIQ.ZV");
     {

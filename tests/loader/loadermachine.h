@@ -7,12 +7,14 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/disk/qzdisklist.h"
+#include "platform/host/machine.h"
 #include "tests/support/recordingbridge.h"
 #include "tests/support/scratchmachine.h"
 
@@ -65,6 +67,10 @@ public:
     // installs a fresh recording bridge. False (with a test failure) when
     // the description is refused. May be called again to change the disk.
     bool Start(const std::string& diskKeys = "", const std::string& more = "");
+
+    // When set, the next Starts hand disk 1's store through it, so that a
+    // test can put its own faults between the host and the image.
+    std::function<std::shared_ptr<host::DiskStore>(std::shared_ptr<host::DiskStore>)> wrapStore;
 
     const std::filesystem::path& image() const { return image_; }
     RecordingBridge& bridge() { return *bridge_; }

@@ -164,7 +164,7 @@ bool MenuMachine::Start(const std::vector<Part>& first, const std::vector<Part>&
         "[[disk]]\nimage = \"disk1.img\"\nheads = 255\nsectors_per_track = 63\n"
         "[[disk]]\nimage = \"disk2.img\"\nheads = 255\nsectors_per_track = 63\n"
         "[[drive]]\nletter = \"C\"\nroot = \"c\"\ndisk = 0\nstart = " +
-        std::to_string(homeStart) + "\n");
+        std::to_string(homeStart) + "\n" + moreDescription);
     if (!used) return false;
     SetHomeDir("C:\\TRELLIQ.ZV");
     disks_ = std::make_unique<QZDiskList>();

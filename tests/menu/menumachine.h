@@ -68,6 +68,8 @@ public:
     // False, with a test failure, when the description is refused.
     bool Start(const std::vector<Part>& first = StandardFirstDisk(),
                const std::vector<Part>& second = StandardSecondDisk());
+    // Tables added to the description by the next Starts ("[faults]" ...).
+    std::string moreDescription;
 
     // Files of C:\TRELLIQ.ZV, by a path below it ("MENUBMP/NORM0.TQB").
     void PutHomeFile(const std::string& path, const std::string& bytes);
