@@ -56,9 +56,10 @@ bool LoadInstallMachine()
 
 __attribute__((constructor)) void LoadInstallLibrary()
 {
-    // The boxes go to standard error; a question is asked on the controlling
-    // terminal and answered No without one, the safe answer for every
-    // question the library asks.
+    // The boxes go to standard error, whatever the hosting process (the
+    // library links no toolkit to draw them with); a question is asked on
+    // the controlling terminal and answered No without one, the safe answer
+    // to every question the library asks.
     host::SetMessageBoxPresenter(std::make_unique<host::ConsolePresenter>(AssumeYes()));
     if (!gLibraryBridge) {
         gBridgeBefore = gUIBridge;

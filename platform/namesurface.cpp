@@ -14,6 +14,15 @@
 #include <cstdlib>
 #include <cstring>
 
+// The GUI application started here lives until the process ends, and the
+// system's font configuration library keeps caches it never frees: leak
+// checks of sanitizer builds are told so, for that library only.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 // The font is embedded in the library as a Qt resource; a static library
 // registers it on first use.
 static void RegisterNameFontResource()

@@ -45,7 +45,6 @@ public:
     // Builds the image; false (with a test failure) when a tool failed.
     bool Build();
     DiskImage& disk() { return *disk_; }
-    const std::filesystem::path& folder() const { return scratch_.folder(); }
 
     // Puts TRELLIQ.ZV\TRELLIQ.IMG into the file system of slot 1-4.
     bool MarkInstalled(int slot);

@@ -93,7 +93,7 @@ void ExpectOldOrNew(LoaderMachine& m, int result, const Bytes& old, const Bytes&
         const Bytes before = SectorOf(old, sector);
         if (std::any_of(before.begin(), before.end(), [](uint8_t b) { return b != 0; }) &&
             !Contains(TableOf(SectorOf(old, 1)), sector)) {
-            EXPECT_TRUE(backup && *backup == old) << "sector " << sector << " lost without HEAD0.IMG";
+            EXPECT_TRUE(backup && SectorOf(*backup, sector) == before) << "sector " << sector << " lost without HEAD0.IMG";
         }
     }
 }
@@ -102,10 +102,16 @@ void ExpectOldOrNew(LoaderMachine& m, int result, const Bytes& old, const Bytes&
 void ExpectSavedFilesWhole(LoaderMachine& m, const Bytes& old, const Bytes& firstMbr)
 {
     if (auto saved = m.HomeFile("MBR.DAT")) EXPECT_EQ(*saved, firstMbr) << "MBR.DAT";
-    if (auto backup = m.HomeFile("HEAD0.IMG")) EXPECT_TRUE(*backup == old) << "HEAD0.IMG is not the old track";
+    // The backup is taken after an old body was cleared: the rest is old.
+    const std::vector<int> oldTable = TableOf(SectorOf(old, 1));
+    if (auto backup = m.HomeFile("HEAD0.IMG")) {
+        ASSERT_EQ(backup->size(), old.size()) << "HEAD0.IMG";
+        for (int sector = 1; sector <= FirstTrackSectors; ++sector) {
+            if (!Contains(oldTable, sector)) EXPECT_EQ(SectorOf(*backup, sector), SectorOf(old, sector)) << "HEAD0.IMG sector " << sector;
+        }
+    }
     for (const auto& entry : std::filesystem::directory_iterator(m.image().parent_path() / "c/TRELLIQ.ZV")) {
-        EXPECT_EQ(entry.path().extension(), entry.path().extension() == ".~TQ" ? "" : entry.path().extension().string())
-            << entry.path().filename() << " left behind";
+        EXPECT_NE(entry.path().extension(), ".~TQ") << entry.path().filename() << " left behind";
     }
 }
 
@@ -145,7 +151,7 @@ TEST_P(InstallFaults, EachFailedWriteLeavesTheOldOrTheNewLoader)
     int writes = 0;
     {
         LoaderMachine m;
-        Prepare(m, 0);
+        ASSERT_NO_FATAL_FAILURE(Prepare(m, 0));
         old = m.Track();
         firstMbr = m.HomeFile("MBR.DAT").value_or(SectorOf(old, 1));
         ASSERT_EQ(InstallLoader(), 0) << m.bridge().Describe();
@@ -157,7 +163,7 @@ TEST_P(InstallFaults, EachFailedWriteLeavesTheOldOrTheNewLoader)
     for (int n = 1; n <= writes; ++n) {
         SCOPED_TRACE("write " + std::to_string(n) + " of " + std::to_string(writes) + " fails");
         LoaderMachine m;
-        Prepare(m, n);
+        ASSERT_NO_FATAL_FAILURE(Prepare(m, n));
         ASSERT_EQ(m.Track(), old);
         const int result = InstallLoader();
         ExpectOldOrNew(m, result, old, fresh);
@@ -171,7 +177,7 @@ TEST_P(InstallFaults, EachFailedFileStepLeavesTheFilesOldOrWhole)
     Bytes old, fresh, firstMbr;
     {
         LoaderMachine m;
-        Prepare(m, 0);
+        ASSERT_NO_FATAL_FAILURE(Prepare(m, 0));
         old = m.Track();
         firstMbr = m.HomeFile("MBR.DAT").value_or(SectorOf(old, 1));
         ASSERT_EQ(InstallLoader(), 0) << m.bridge().Describe();
@@ -182,7 +188,7 @@ TEST_P(InstallFaults, EachFailedFileStepLeavesTheFilesOldOrWhole)
         for (int n = 1; n <= 4; ++n) {
             SCOPED_TRACE(std::string(step) + " = " + std::to_string(n));
             LoaderMachine m;
-            Prepare(m, 0, std::string("[faults]\n") + step + " = " + std::to_string(n) + "\n");
+            ASSERT_NO_FATAL_FAILURE(Prepare(m, 0, std::string("[faults]\n") + step + " = " + std::to_string(n) + "\n"));
             const int result = InstallLoader();
             ExpectOldOrNew(m, result, old, fresh);
             ExpectSavedFilesWhole(m, old, firstMbr);
