@@ -5,6 +5,10 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -97,6 +101,14 @@ bool HaveGuiApplication()
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return true;
     if (QCoreApplication::instance()) return false;
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Drawing names needs no runtime folder; without one Qt would warn
+    // about it on standard error in every command-line run.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        static QByteArray runtime = QDir::tempPath().toLocal8Bit() + "/trelliq-runtime-" + QByteArray::number(getuid());
+        QDir().mkpath(QString::fromLocal8Bit(runtime));
+        QFile::setPermissions(QString::fromLocal8Bit(runtime), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime);
+    }
     static int argc = 1;
     static char name[] = "trelliq";
     static char* argv[] = {name, nullptr};
