@@ -1,8 +1,9 @@
 // The encoder against its readers: a raster written with EncodeRegion reads
 // back unchanged through DrawMenuPicture (rows top first, as the boot-time
 // menu reads them) and upside down through DrawRle4Bitmap (a standard
-// bitmap's order). Input: width - 3 (16 bits, little-endian), height - 1,
-// the region's offset in the raster, then the pixels two per byte, high
+// bitmap's order). Input: width - 3 (16 bits, little-endian), a height
+// byte (below 240: 1 to 40 rows; from 240: 160 down to 145), the region's
+// offset in the raster, then the pixels two per byte, high
 // nibble first; pixels past the input repeat the last one.
 
 #include <algorithm>
@@ -16,9 +17,11 @@
 namespace {
 
 // An absolute run needs 3 pixels (counts 0 to 2 are escapes), so rows are at
-// least 3 pixels wide; a band of the background is 640 x 160.
+// least 3 pixels wide. Most rasters are at most an item picture's height,
+// which keeps runs fast; a few reach a background band's 160 rows.
 constexpr int32_t MaxWidth = 700;
-constexpr int32_t MaxHeight = 170;
+constexpr int32_t LowHeights = 40;
+constexpr uint8_t BandHeights = 240;   // height byte from which heights are 145 to 160
 
 }  // namespace
 
@@ -26,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 4) return 0;
     const int32_t w = 3 + (data[0] | data[1] << 8) % (MaxWidth - 2);
-    const int32_t h = 1 + data[2] % MaxHeight;
+    const int32_t h = data[2] < BandHeights ? 1 + data[2] % LowHeights : 160 - (data[2] - BandHeights);
     // The region may start one pixel left of or above the raster, whose
     // pixels there count as 0.
     const int32_t dx = (data[3] & 3) == 3 ? -1 : data[3] & 3;

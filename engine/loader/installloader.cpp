@@ -139,6 +139,18 @@ int InstallLoader()
     bool unchanged = false;
     SectorTable oldTable{};
     bool usable = false;
+    // The master boot record still points at the old body until the new
+    // one is complete and the record itself is written. When any of that
+    // fails, the old body goes back where it was, so the disk boots as
+    // before instead of into cleared or half-written sectors.
+    auto keepOldLoader = [&](int result) {
+        if (installed && usable) {
+            for (int piece = 0; piece < BodySectorsMax && oldTable[piece] != 0; ++piece) {
+                WriteTrackSector(oldTable[piece], oldBody.data() + piece * TrackSectorSize);
+            }
+        }
+        return result;
+    };
     if (installed) {
         std::memcpy(oldTable.data(), current.data() + MbrTableOffset, SectorTableSize);
         if (int result = ReadOldBody(oldTable, oldBody, &usable)) return result;
@@ -153,23 +165,11 @@ int InstallLoader()
             const int last = LastTrackSector(*disk);
             for (uint8_t sector : oldTable) {
                 if (sector < 2 || sector > last) continue;
-                if (int result = ClearTrackSector(sector)) return result;
+                if (int result = ClearTrackSector(sector)) return keepOldLoader(result);
             }
         }
     }
 
-    // The master boot record still points at the old body until the new
-    // one is complete. When the new body cannot be placed or written, the
-    // old body goes back where it was, so the disk boots as before instead
-    // of into cleared sectors.
-    auto keepOldLoader = [&](int result) {
-        if (installed && usable) {
-            for (int piece = 0; piece < BodySectorsMax && oldTable[piece] != 0; ++piece) {
-                WriteTrackSector(oldTable[piece], oldBody.data() + piece * TrackSectorSize);
-            }
-        }
-        return result;
-    };
     if (!unchanged) {
         if (int result = ClearLoaderSectors()) return keepOldLoader(result);
         const int pieces = static_cast<int>((bodyLength + TrackSectorSize - 1) / TrackSectorSize);
@@ -186,7 +186,8 @@ int InstallLoader()
 
     BuildLoaderMbr(file.get(), table.data(), current.data(), fresh.data());
     if (fresh == current) return 0;
-    return WriteTrackSector(mbrSector, fresh.data());
+    if (int result = WriteTrackSector(mbrSector, fresh.data())) return keepOldLoader(result);
+    return 0;
 }
 
 int IsLoaderInstalled()

@@ -76,16 +76,21 @@ void ExpectOldOrNew(LoaderMachine& m, int result, const Bytes& old, const Bytes&
 {
     const Bytes now = m.Track();
     const Bytes mbr = SectorOf(now, 1);
-    const std::vector<int> freshTable = TableOf(SectorOf(fresh, 1));
-    if (mbr == SectorOf(fresh, 1)) {
+    auto bootsAs = [&](const Bytes& track) {
+        if (mbr != SectorOf(track, 1)) return false;
+        for (int sector : TableOf(mbr)) {
+            if (SectorOf(now, sector) != SectorOf(track, sector)) return false;
+        }
+        return true;
+    };
+    if (bootsAs(fresh)) {
         EXPECT_EQ(result, 0) << m.bridge().Describe();
-        for (int sector : freshTable) EXPECT_EQ(SectorOf(now, sector), SectorOf(fresh, sector)) << "body sector " << sector;
         return;
     }
-    ASSERT_EQ(mbr, SectorOf(old, 1)) << "the master boot record is neither the old nor the new one";
-    EXPECT_NE(result, 0) << "a failed write went unreported";
+    ASSERT_TRUE(bootsAs(old)) << "the track boots neither the old nor the new loader";
+    EXPECT_NE(result, 0) << "a failed installation went unreported";
     EXPECT_FALSE(m.bridge().numbers().empty());
-    for (int sector : TableOf(mbr)) EXPECT_EQ(SectorOf(now, sector), SectorOf(old, sector)) << "old body sector " << sector;
+    const std::vector<int> freshTable = TableOf(SectorOf(fresh, 1));
     const std::optional<Bytes> backup = m.HomeFile("HEAD0.IMG");
     for (int sector = 2; sector <= FirstTrackSectors; ++sector) {
         if (SectorOf(now, sector) == SectorOf(old, sector)) continue;
@@ -120,6 +125,9 @@ void ExpectSavedFilesWhole(LoaderMachine& m, const Bytes& old, const Bytes& firs
 void ExpectRestorable(LoaderMachine& m, const Bytes& firstMbr)
 {
     if (!m.HomeFile("MBR.DAT")) return;   // nothing was ever changed without it
+    // A machine without the faults: the restore is not under test here.
+    m.wrapStore = nullptr;
+    ASSERT_TRUE(m.Start());
     const Bytes before = SectorOf(m.Track(), 1);
     ASSERT_EQ(RestoreMbrCode(), 1) << m.bridge().Describe();
     const Bytes after = SectorOf(m.Track(), 1);
@@ -159,7 +167,7 @@ TEST_P(InstallFaults, EachFailedWriteLeavesTheOldOrTheNewLoader)
         writes = store->writes;
     }
     ASSERT_GT(writes, 0);
-    ASSERT_NE(SectorOf(fresh, 1), SectorOf(old, 1));
+    ASSERT_NE(fresh, old) << "the clean installation changes the track";
     for (int n = 1; n <= writes; ++n) {
         SCOPED_TRACE("write " + std::to_string(n) + " of " + std::to_string(writes) + " fails");
         LoaderMachine m;
@@ -184,8 +192,8 @@ TEST_P(InstallFaults, EachFailedFileStepLeavesTheFilesOldOrWhole)
         fresh = m.Track();
     }
     for (const char* step : {"file_open", "file_write", "file_commit", "file_rename"}) {
-        // Opens count LOADTQ.SYS too; four calls cover both files written.
-        for (int n = 1; n <= 4; ++n) {
+        // Opens count LOADTQ.SYS too: MBR.DAT, LOADTQ.SYS, HEAD0.IMG.
+        for (int n = 1; n <= 3; ++n) {
             SCOPED_TRACE(std::string(step) + " = " + std::to_string(n));
             LoaderMachine m;
             ASSERT_NO_FATAL_FAILURE(Prepare(m, 0, std::string("[faults]\n") + step + " = " + std::to_string(n) + "\n"));
