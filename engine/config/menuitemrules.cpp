@@ -19,8 +19,6 @@
 namespace {
 
 constexpr int ErrorNoPartition = 100;
-constexpr int ErrorNoPartitionList = 107;
-constexpr int ErrorNoDisk = 108;
 constexpr int ErrorNoVisibilityRecord = 300;
 constexpr int TextWindows9xOrDos = 353;   // "Win9x or MSDOS"
 
@@ -106,17 +104,10 @@ void ComputeAutoMasks(QZMenuItemData& item, int32_t advanced)
             break;
         default: mask = 0; break;
         }
-        QZDisk* disk = gDiskList->FindByNumber(d);
-        if (!disk) {
-            gUIBridge->ReportErrorNumber(ErrorNoDisk, SeverityCritical, nullptr);
-            return;
-        }
-        if (!disk->partitions) {
-            gUIBridge->ReportErrorNumber(ErrorNoPartitionList, SeverityCritical, nullptr);
-            return;
-        }
+        QZPartitionList* partitions = PartitionListOf(gDiskList, d);
+        if (!partitions) return;
         uint8_t untouched = 0;
-        if (!UnswitchedSlots(*disk->partitions, &untouched)) return;
+        if (!UnswitchedSlots(*partitions, &untouched)) return;
         DiskVisibility* record = item.FindDiskVisibility(d);
         if (!record) {
             gUIBridge->ReportErrorNumber(ErrorNoVisibilityRecord, SeverityCritical, nullptr);

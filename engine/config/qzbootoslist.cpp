@@ -10,8 +10,6 @@ QZBootOSList* gBootOSList = nullptr;
 
 namespace {
 constexpr int ErrorNoPartition = 100;
-constexpr int ErrorNoPartitionList = 107;
-constexpr int ErrorNoDisk = 108;
 }  // namespace
 
 QZBootOSList::QZBootOSList(QZDiskList* diskList, QZBootConfiguration* config)
@@ -20,17 +18,10 @@ QZBootOSList::QZBootOSList(QZDiskList* diskList, QZBootConfiguration* config)
     FindHomePartition();   // once, for its reports; the answer is kept
     if (!disks) return;
     for (int d = 1; d <= disks->count; ++d) {
-        QZDisk* disk = disks->FindByNumber(d);
-        if (!disk) {
-            gUIBridge->ReportErrorNumber(ErrorNoDisk, SeverityCritical, nullptr);
-            return;
-        }
-        if (!disk->partitions) {
-            gUIBridge->ReportErrorNumber(ErrorNoPartitionList, SeverityCritical, nullptr);
-            return;
-        }
-        for (int n = 1; n <= disk->partitions->usedCount; ++n) {
-            QZPartition* p = disk->partitions->GetByDiskOrder(n);
+        QZPartitionList* partitions = PartitionListOf(disks, d);
+        if (!partitions) return;
+        for (int n = 1; n <= partitions->usedCount; ++n) {
+            QZPartition* p = partitions->GetByDiskOrder(n);
             if (!p) {
                 gUIBridge->ReportErrorNumber(ErrorNoPartition, SeverityCritical, nullptr);
                 return;

@@ -18,27 +18,12 @@ bool CanBeHome(uint8_t type)
     return type == 0x04 || type == 0x06 || type == 0x0B || type == 0x0C || type == 0x0E;
 }
 
-// Disk 1's partition list, or null with error 108 or 107 reported.
-QZPartitionList* FirstDiskPartitions()
-{
-    QZDisk* disk = gDiskList ? gDiskList->FindByNumber(1) : nullptr;
-    if (!disk) {
-        gUIBridge->ReportErrorNumber(108, SeverityCritical, nullptr);
-        return nullptr;
-    }
-    if (!disk->partitions) {
-        gUIBridge->ReportErrorNumber(107, SeverityCritical, nullptr);
-        return nullptr;
-    }
-    return disk->partitions;
-}
-
 }  // namespace
 
 int FindHomePartition()
 {
     if (gHomeNumber != 0) return gHomeNumber;
-    QZPartitionList* list = FirstDiskPartitions();
+    QZPartitionList* list = PartitionListOf(gDiskList, 1);
     if (!list) return 0;
     const char homeLetter = HomeDir.empty() ? 0 : static_cast<char>(std::toupper(static_cast<unsigned char>(HomeDir[0])));
     for (int i = 1; i <= 4; ++i) {
@@ -59,7 +44,7 @@ int FindHomePartition()
 QZPartition* HomePartition()
 {
     if (gHomePartition) return gHomePartition;
-    QZPartitionList* list = FirstDiskPartitions();
+    QZPartitionList* list = PartitionListOf(gDiskList, 1);
     if (!list) return nullptr;
     QZPartition* home = list->GetByNumber(FindHomePartition());
     if (!home) {

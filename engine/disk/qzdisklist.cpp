@@ -70,6 +70,20 @@ QZPartition* QZDiskList::FindPartition(uint8_t kind, int primary, uint8_t type, 
     return disk->partitions->FindPartition(kind, primary, type, serialLow, serialHigh, partitionNumber);
 }
 
+QZPartitionList* PartitionListOf(const QZDiskList* disks, int listNumber)
+{
+    QZDisk* disk = disks ? disks->FindByNumber(listNumber) : nullptr;
+    if (!disk) {
+        gUIBridge->ReportErrorNumber(108, SeverityCritical, nullptr);
+        return nullptr;
+    }
+    if (!disk->partitions) {
+        gUIBridge->ReportErrorNumber(107, SeverityCritical, nullptr);
+        return nullptr;
+    }
+    return disk->partitions;
+}
+
 uint16_t QZDiskList::BiosOrderOf(int windowsNumber) const
 {
     return static_cast<uint16_t>(windowsNumber);

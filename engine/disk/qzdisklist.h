@@ -40,6 +40,11 @@ private:
     bool Probe9x(int n, QZDisk& disk);
 };
 
+// The partition list of disk `listNumber`, or null after reporting 108 (no
+// such disk) or 107 (no partition list) as critical.
+class QZPartitionList;
+QZPartitionList* PartitionListOf(const QZDiskList* disks, int listNumber);
+
 // The process's disk list, set by its owner (the main window, the install
 // library, the command-line program) and read by the engine's lookups.
 extern QZDiskList* gDiskList;

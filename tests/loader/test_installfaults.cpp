@@ -106,13 +106,17 @@ void ExpectOldOrNew(LoaderMachine& m, int result, const Bytes& old, const Bytes&
 // MBR.DAT and HEAD0.IMG are absent or whole; no temporary file is left.
 void ExpectSavedFilesWhole(LoaderMachine& m, const Bytes& old, const Bytes& firstMbr)
 {
-    if (auto saved = m.HomeFile("MBR.DAT")) EXPECT_EQ(*saved, firstMbr) << "MBR.DAT";
+    if (auto saved = m.HomeFile("MBR.DAT")) {
+        EXPECT_EQ(*saved, firstMbr) << "MBR.DAT";
+    }
     // The backup is taken after an old body was cleared: the rest is old.
     const std::vector<int> oldTable = TableOf(SectorOf(old, 1));
     if (auto backup = m.HomeFile("HEAD0.IMG")) {
         ASSERT_EQ(backup->size(), old.size()) << "HEAD0.IMG";
         for (int sector = 1; sector <= FirstTrackSectors; ++sector) {
-            if (!Contains(oldTable, sector)) EXPECT_EQ(SectorOf(*backup, sector), SectorOf(old, sector)) << "HEAD0.IMG sector " << sector;
+            if (!Contains(oldTable, sector)) {
+                EXPECT_EQ(SectorOf(*backup, sector), SectorOf(old, sector)) << "HEAD0.IMG sector " << sector;
+            }
         }
     }
     for (const auto& entry : std::filesystem::directory_iterator(m.image().parent_path() / "c/TRELLIQ.ZV")) {
