@@ -1,6 +1,7 @@
 #include "engine/disk/qzbootrecord.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "engine/disk/qzdisk.h"
 #include "engine/disk/qzpartition.h"
@@ -82,11 +83,10 @@ const char* QZBootRecord::DosSystemName() const
         {"IBMBIO  COM", 0, "IBM-DOS"},
         {"OS2BOOT    ", 0, "OS/2"},
     };
+    const std::string_view text(reinterpret_cast<const char*>(sector.data()), sector.size());
     for (const Loader& loader : loaders) {
-        for (size_t at = 0; at + LabelLength <= sector.size(); ++at) {
-            if (std::memcmp(&sector[at], loader.file, LabelLength) == 0) {
-                return loader.name ? loader.name : gUIBridge->LookupString(loader.textId);
-            }
+        if (text.find(std::string_view(loader.file, LabelLength)) != std::string_view::npos) {
+            return loader.name ? loader.name : gUIBridge->LookupString(loader.textId);
         }
     }
     return gUIBridge->LookupString(351);  // "Unknown"

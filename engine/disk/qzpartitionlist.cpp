@@ -159,7 +159,8 @@ QZPartition* QZPartitionList::FindPartition(uint8_t kind, int primary, uint8_t t
 {
     // "Of the class": primary = 1 asks for primaries, 0 for logicals.
     auto ofClass = [primary](const QZPartition* p) { return p->logical != primary; };
-    for (int n = 1; QZPartition* p = GetByNumber(n); ++n) {
+    // The list holds its partitions in list-number order, 1 to count.
+    for (QZPartition* p = first; p; p = p->next) {
         if (!ofClass(p) || !HasSerial(p->bootRecord->kind)) continue;
         uint32_t high = 0, low = 0;
         p->Serial(&high, &low);

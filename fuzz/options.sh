@@ -1,0 +1,21 @@
+# The options every fuzzing run shares (scripts/hardening, scripts/fuzz-campaign).
+# Sourced by bash.
+
+# The longest input worth mutating per target: whole disk images need room
+# for a FAT volume, a base image is 640 x 480 uncompressed; text and
+# formats find their paths in a few kilobytes, and short inputs run faster.
+fuzz_max_len() {
+    case "$1" in
+        disklist|bootrecord) echo 70000 ;;
+        bitmapfile) echo 160000 ;;
+        *) echo 4096 ;;
+    esac
+}
+
+# Each run is stopped by a hang of 2 seconds or 2 GB of memory; both fail it.
+fuzz_limits=(-timeout=2 -rss_limit_mb=2048)
+
+# The targets, as CMakeLists.txt lists them.
+fuzz_targets() {
+    sed -n 's/^\(set\|list(APPEND\) *(*TRELLIQ_FUZZ_TARGETS \(.*\))$/\2/p' "$1/CMakeLists.txt"
+}
