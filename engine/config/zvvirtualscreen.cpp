@@ -94,11 +94,17 @@ void ZVVirtualScreen::BlitMask(int32_t x, int32_t y, int32_t w, int32_t h, const
 
 namespace {
 
-// SetPixel for a cursor that a hostile file may have moved far outside.
-void PlotWide(ZVVirtualScreen& screen, int64_t x, int64_t y, uint8_t colour)
+// Stores colourAt(i) at (x + i, y) for i from 0 to count - 1 wherever that
+// lies inside the raster. The clipping is worked out once for the span, in
+// 64 bits: a hostile file may have moved the cursor far outside.
+template <typename ColourAt>
+void PlotSpan(ZVVirtualScreen& screen, int64_t x, int64_t y, int64_t count, ColourAt colourAt)
 {
-    if (x < 0 || y < 0 || x >= screen.screenWidth || y >= screen.screenHeight) return;
-    screen.SetPixel(static_cast<int32_t>(x), static_cast<int32_t>(y), colour);
+    if (y < 0 || y >= screen.screenHeight) return;
+    const int64_t first = std::max<int64_t>(0, -x);
+    const int64_t end = std::min<int64_t>(count, static_cast<int64_t>(screen.screenWidth) - x);
+    uint8_t* row = screen.pixels.get() + static_cast<size_t>(y) * static_cast<size_t>(screen.screenWidth);
+    for (int64_t i = first; i < end; ++i) row[x + i] = colourAt(i) & 0x0F;
 }
 
 }  // namespace
@@ -117,11 +123,10 @@ int ZVVirtualScreen::DrawBitmap(int32_t x, int32_t y, const uint8_t* bytes, size
         const uint8_t* row = bytes + header.dataOffset + static_cast<uint64_t>(r) * rowBytes;
         const int64_t screenRow =
             header.kind == BitmapTopDown ? static_cast<int64_t>(y) + r : static_cast<int64_t>(y) + header.height - 1 - r;
-        for (int64_t column = 0; column < header.width; ++column) {
+        PlotSpan(*this, x, screenRow, header.width, [&](int64_t column) {
             const uint8_t byte = row[column / 2];
-            const uint8_t index = column % 2 == 0 ? byte >> 4 : byte & 0x0F;
-            PlotWide(*this, static_cast<int64_t>(x) + column, screenRow, map[index]);
-        }
+            return map[column % 2 == 0 ? byte >> 4 : byte & 0x0F];
+        });
     }
     return 1;
 }
@@ -158,11 +163,9 @@ int ZVVirtualScreen::DrawRle4(int32_t x, int32_t y, const uint8_t* bytes, size_t
         if (count != 0) {
             const uint8_t high = map[second >> 4];
             const uint8_t low = map[second & 0x0F];
-            // Rows outside the raster are skipped whole: a hostile file of
-            // runs far off the raster costs no more than its own length.
-            if (cy >= 0 && cy < screenHeight) {
-                for (int i = 0; i < count; ++i) PlotWide(*this, cx + i, cy, i % 2 == 0 ? high : low);
-            }
+            // Runs off the raster are skipped whole: a hostile file of runs
+            // far outside costs no more than its own length.
+            PlotSpan(*this, cx, cy, count, [&](int64_t i) { return i % 2 == 0 ? high : low; });
             cx += count;
         } else if (second == 0) {
             cx = x;
@@ -177,10 +180,10 @@ int ZVVirtualScreen::DrawRle4(int32_t x, int32_t y, const uint8_t* bytes, size_t
         } else {
             const size_t dataBytes = (second + 1u) / 2u;
             if (size - p < dataBytes) break;  // a run cut short by the end of the file
-            for (int i = 0; i < second && cy >= 0 && cy < screenHeight; ++i) {
-                const uint8_t byte = bytes[p + i / 2];
-                PlotWide(*this, cx + i, cy, map[i % 2 == 0 ? byte >> 4 : byte & 0x0F]);
-            }
+            PlotSpan(*this, cx, cy, second, [&](int64_t i) {
+                const uint8_t byte = bytes[p + static_cast<size_t>(i) / 2];
+                return map[i % 2 == 0 ? byte >> 4 : byte & 0x0F];
+            });
             cx += second;
             // Runs are padded to whole 16-bit words; a missing pad byte at the
             // very end just ends the loop.
@@ -215,7 +218,8 @@ int ZVVirtualScreen::DrawIcon(int32_t x, int32_t y, const uint8_t* bytes, size_t
         const uint8_t* row = mask + (IconSide - 1 - i) * IconAndRowBytes;
         for (int32_t column = 0; column < IconSide; ++column) {
             if (((row[column / 8] >> (7 - column % 8)) & 1) == 0) {
-                PlotWide(*this, static_cast<int64_t>(x) + column, static_cast<int64_t>(y) + i, 0);
+                PlotSpan(*this, static_cast<int64_t>(x) + column, static_cast<int64_t>(y) + i, 1,
+                         [](int64_t) { return uint8_t{0}; });
             }
         }
     }

@@ -3,8 +3,7 @@
 // byte per pixel (a StandardPalette index), and its readers of bitmap and
 // icon files and its RLE4 encoder.
 //
-// Every drawing operation goes through SetPixel, so all drawing is clipped to
-// the raster. Readers take the file's bytes and their count and never read
+// All drawing is clipped to the raster: pixels outside it are left out. Readers take the file's bytes and their count and never read
 // beyond them: a file whose headers, palette or pixel data do not lie within
 // its bytes is not drawn.
 

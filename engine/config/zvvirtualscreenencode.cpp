@@ -26,11 +26,14 @@ void PutDword(uint8_t* at, uint32_t value)
 // One row's pixels with the rule tests the encoder asks of them.
 class RowPixels {
 public:
+    // Pixels outside the raster count as 0.
     RowPixels(const ZVVirtualScreen& screen, int32_t x0, int32_t y, int32_t w) : row_(static_cast<size_t>(w))
     {
-        for (int32_t i = 0; i < w; ++i) {
-            row_[i] = screen.GetPixel(static_cast<int32_t>(static_cast<int64_t>(x0) + i), y);
-        }
+        if (y < 0 || y >= screen.screenHeight) return;
+        const int64_t first = std::max<int64_t>(0, -static_cast<int64_t>(x0));
+        const int64_t end = std::min<int64_t>(w, static_cast<int64_t>(screen.screenWidth) - x0);
+        const uint8_t* line = screen.pixels.get() + static_cast<size_t>(y) * static_cast<size_t>(screen.screenWidth);
+        for (int64_t i = first; i < end; ++i) row_[static_cast<size_t>(i)] = line[x0 + i];
     }
     uint8_t operator[](int32_t i) const { return row_[static_cast<size_t>(i)]; }
     // The pixel at i equals each of the 7 after it (all inside the row).
