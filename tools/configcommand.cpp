@@ -92,7 +92,11 @@ ConfigRecords ReadRecords(QZParseConfig& parser)
     return records;
 }
 
-int RunCheck(const std::string& path)
+// Reads the file at `path` for the machine's disks and hands the parser and
+// its records to `use`. 2 when the file cannot be read; else what `use`
+// returns, or 1 when anything was reported.
+template <typename Use>
+int WithConfigFile(const std::string& path, Use use)
 {
     std::string text;
     if (!ReadHostFile(path, text)) {
@@ -103,28 +107,30 @@ int RunCheck(const std::string& path)
     QZParseConfig parser(text.c_str(), nullptr, ConfigFileName);
     parser.diskCount = MachineDiskCount();
     const ConfigRecords records = ReadRecords(parser);
-    std::cout << "records read: " << records.read << ", records dropped: " << parser.droppedCount << "\n";
-    return bridge.reported ? 1 : 0;
+    const int result = use(parser, records);
+    return result != 0 ? result : bridge.reported ? 1 : 0;
+}
+
+int RunCheck(const std::string& path)
+{
+    return WithConfigFile(path, [](QZParseConfig& parser, const ConfigRecords& records) {
+        std::cout << "records read: " << records.read << ", records dropped: " << parser.droppedCount << "\n";
+        return 0;
+    });
 }
 
 int RunFormat(const std::string& path)
 {
-    std::string text;
-    if (!ReadHostFile(path, text)) {
-        std::cerr << "trelliq: cannot read " << path << "\n";
-        return 2;
-    }
-    CountingBridge bridge;
-    QZParseConfig parser(text.c_str(), nullptr, ConfigFileName);
-    parser.diskCount = MachineDiskCount();
-    const ConfigRecords records = ReadRecords(parser);
-    std::vector<QZItemData*> order{records.timer.get(), records.config.get()};
-    for (const auto& item : records.items) order.push_back(item.get());
-    if (!WriteConfigText(parser, order)) return 1;
-    std::cout.write(parser.Output(), parser.OutputLength());
-    std::cout.flush();
-    // Records dropped while reading are missing from the text: say so.
-    return bridge.reported ? 1 : 0;
+    // Records dropped while reading are missing from the text: they were
+    // reported, and the exit status says so.
+    return WithConfigFile(path, [](QZParseConfig& parser, const ConfigRecords& records) {
+        std::vector<QZItemData*> order{records.timer.get(), records.config.get()};
+        for (const auto& item : records.items) order.push_back(item.get());
+        if (!WriteConfigText(parser, order)) return 1;
+        std::cout.write(parser.Output(), parser.OutputLength());
+        std::cout.flush();
+        return 0;
+    });
 }
 
 int RunPassword(const std::string& text)

@@ -1,6 +1,7 @@
 #include "engine/config/qzmenuitemdata.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/config/qzparseconfig.h"
 
@@ -172,32 +173,27 @@ void QZMenuItemData::WriteRecord(bool report)
         p.WriteHexDword(word, report);
         if (failed()) return;
     }
-    p.WriteTrueFalse(isDefault, report);
-    if (failed()) return;
-    p.WriteBootKind(bootKind, report);
-    if (failed()) return;
-    p.WriteOSType(osType, report);
-    if (failed()) return;
-    p.WriteHexByte(partitionType, report);
-    if (failed()) return;
-    p.WriteTrueFalse(primary, report);
-    if (failed()) return;
-    p.WriteHexDword(serialLow, report);
-    if (failed()) return;
-    p.WriteHexDword(serialHigh, report);
-    if (failed()) return;
-    p.WriteLong(partitionNumber, report);
-    if (failed()) return;
-    p.WriteLong(diskNumber, report);
-    if (failed()) return;
-    p.WriteVisibility(visibility, report);
-    if (failed()) return;
     // The file places a record by its disk number, so N is the highest disk
     // number (the count of records, as they run from disk 1 without gaps);
     // a disk without a record would get a zero byte.
     const int32_t count = diskVisibility.empty() ? 0 : diskVisibility.back()->diskNumber;
-    p.WriteLong(count, report);
-    if (failed()) return;
+    const std::function<void()> fields[] = {
+        [&] { p.WriteTrueFalse(isDefault, report); },
+        [&] { p.WriteBootKind(bootKind, report); },
+        [&] { p.WriteOSType(osType, report); },
+        [&] { p.WriteHexByte(partitionType, report); },
+        [&] { p.WriteTrueFalse(primary, report); },
+        [&] { p.WriteHexDword(serialLow, report); },
+        [&] { p.WriteHexDword(serialHigh, report); },
+        [&] { p.WriteLong(partitionNumber, report); },
+        [&] { p.WriteLong(diskNumber, report); },
+        [&] { p.WriteVisibility(visibility, report); },
+        [&] { p.WriteLong(count, report); },
+    };
+    for (const std::function<void()>& writeField : fields) {
+        writeField();
+        if (failed()) return;
+    }
     for (int64_t first = 1; first <= count; first += 4) {
         uint32_t word = 0;
         for (int64_t disk = first; disk < first + 4 && disk <= count; ++disk) {

@@ -15,6 +15,22 @@
 namespace host {
 namespace {
 
+// Repeats `transfer` (pread or pwrite) until all `count` bytes have moved;
+// false on an error or at the end of the file.
+template <typename Transfer, typename Bytes>
+bool TransferAll(Transfer transfer, Bytes* p, size_t count, uint64_t offset)
+{
+    while (count > 0) {
+        const ssize_t n = transfer(p, count, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        offset += static_cast<uint64_t>(n);
+        count -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
 class FileStore : public DiskStore {
 public:
     FileStore(int fd, uint64_t size) : fd_(fd), size_(size) {}
@@ -24,30 +40,14 @@ public:
 
     bool Read(uint64_t offset, void* buffer, size_t count) override
     {
-        auto* p = static_cast<char*>(buffer);
-        while (count > 0) {
-            ssize_t n = ::pread(fd_, p, count, static_cast<off_t>(offset));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            p += n;
-            offset += static_cast<uint64_t>(n);
-            count -= static_cast<size_t>(n);
-        }
-        return true;
+        return TransferAll([this](char* at, size_t n, off_t from) { return ::pread(fd_, at, n, from); },
+                           static_cast<char*>(buffer), count, offset);
     }
 
     bool Write(uint64_t offset, const void* buffer, size_t count) override
     {
-        const auto* p = static_cast<const char*>(buffer);
-        while (count > 0) {
-            ssize_t n = ::pwrite(fd_, p, count, static_cast<off_t>(offset));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            p += n;
-            offset += static_cast<uint64_t>(n);
-            count -= static_cast<size_t>(n);
-        }
-        return true;
+        return TransferAll([this](const char* at, size_t n, off_t from) { return ::pwrite(fd_, at, n, from); },
+                           static_cast<const char*>(buffer), count, offset);
     }
 
     bool Flush() override { return ::fsync(fd_) == 0; }
