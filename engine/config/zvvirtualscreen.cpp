@@ -119,10 +119,15 @@ int ZVVirtualScreen::DrawBitmap(int32_t x, int32_t y, const uint8_t* bytes, size
     // A file cut short is not drawn at all rather than drawn in part.
     if (!UncompressedRowsInFile(header, size)) return 0;
     const uint64_t rowBytes = Uncompressed4BitRowBytes(header.width);
-    for (int64_t r = 0; r < header.height; ++r) {
+    // The picture covers raster rows y to y + height - 1; only those inside
+    // the raster are visited. A zero-width picture passes the length check
+    // with any height, up to 2^31 - 1 rows of nothing.
+    const int64_t top = y;
+    const int64_t firstRow = std::max<int64_t>(0, top);
+    const int64_t endRow = std::min<int64_t>(screenHeight, top + header.height);
+    for (int64_t screenRow = firstRow; screenRow < endRow; ++screenRow) {
+        const int64_t r = header.kind == BitmapTopDown ? screenRow - top : top + header.height - 1 - screenRow;
         const uint8_t* row = bytes + header.dataOffset + static_cast<uint64_t>(r) * rowBytes;
-        const int64_t screenRow =
-            header.kind == BitmapTopDown ? static_cast<int64_t>(y) + r : static_cast<int64_t>(y) + header.height - 1 - r;
         PlotSpan(*this, x, screenRow, header.width, [&](int64_t column) {
             const uint8_t byte = row[column / 2];
             return map[column % 2 == 0 ? byte >> 4 : byte & 0x0F];

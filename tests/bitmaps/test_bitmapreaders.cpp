@@ -234,6 +234,40 @@ TEST(BitmapReaders, HostileFieldsAreRefusedOrClipped)
     EXPECT_TRUE(Untouched(screen));
 }
 
+TEST(BitmapReaders, UncompressedPicturesHangingOffTheRasterShowTheirInnerRows)
+{
+    // 5 x 6 pictures on a 4 x 4 raster, placed so that rows fall off the top
+    // and the bottom (and columns off the left): the rows left inside are
+    // the picture's own, in either stored order.
+    const IndexGrid picture = Pattern(5, 6);
+    const int places[][2] = {{0, -3}, {-2, 1}, {0, 3}, {1, -6}};
+    for (const bool topDown : {false, true}) {
+        const std::vector<uint8_t> file = UncompressedBitmap(picture, topDown);
+        for (const auto& at : places) {
+            SCOPED_TRACE(testing::Message() << (topDown ? "top-down" : "bottom-up") << " at " << at[0] << "," << at[1]);
+            ZVVirtualScreen screen(4, 4);
+            screen.FillRect(0, 0, 4, 4, 6);
+            ASSERT_EQ(screen.DrawBitmap(at[0], at[1], file.data(), file.size()), 1);
+            for (int y = 0; y < 4; ++y) {
+                for (int x = 0; x < 4; ++x) {
+                    const int px = x - at[0], py = y - at[1];
+                    const bool inside = px >= 0 && px < 5 && py >= 0 && py < 6;
+                    EXPECT_EQ(screen.GetPixel(x, y), inside ? picture.pixels[py * 5 + px] : 6) << x << "," << y;
+                }
+            }
+        }
+    }
+
+    // No width: the length check passes with any height, and 2^31 - 1 rows
+    // of nothing leave the raster as it was.
+    ZVVirtualScreen screen(4, 4);
+    for (const int32_t height : {INT32_MAX, -INT32_MAX}) {
+        const std::vector<uint8_t> empty = BitmapFile(0, height, 0, StandardPaletteEntries(), {});
+        EXPECT_EQ(DrawExact(screen, empty), 1) << height;
+        EXPECT_TRUE(Untouched(screen)) << height;
+    }
+}
+
 TEST(BitmapReaders, ShippedIconsMatchConvertOverTheBackground)
 {
     const char* icons[] = {"IBMDOS.ICO", "OS2.ICO", "WINNT.ICO", "WIN9X.ICO", "LINUX.ICO", "BEOS.ICO", "DEFAULT.ICO"};
