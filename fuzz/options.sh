@@ -19,3 +19,14 @@ fuzz_limits=(-timeout=2 -rss_limit_mb=2048)
 fuzz_targets() {
     sed -n 's/^\(set\|list(APPEND\) *(*TRELLIQ_FUZZ_TARGETS \(.*\))$/\2/p' "$1/CMakeLists.txt"
 }
+
+# The kept inputs of a target that exist: the seeds (fuzz/make-corpus), the
+# inputs long runs added, merged to those that reach something new
+# (fuzz/grown), and every input that once failed (fuzz/regressions).
+fuzz_kept_dirs() {
+    local d
+    for d in corpus grown regressions; do
+        [ -d "$1/fuzz/$d/$2" ] && echo "$1/fuzz/$d/$2"
+    done
+    return 0
+}
