@@ -20,6 +20,7 @@
 #include "engine/config/qzmenuitemdata.h"
 #include "engine/config/qzparseconfig.h"
 #include "engine/config/zvvirtualscreen.h"
+#include "engine/messages/messagetables.h"
 #include "engine/messages/uibridge.h"
 #include "platform/homedir.h"
 #include "platform/homefiles.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr int ReadFileFailed = 152;
 constexpr size_t BackgroundBandsOffset = 10;
 
 struct PreviewOptions {
@@ -51,7 +51,7 @@ std::unique_ptr<uint8_t[]> ReadMenuFile(const char* directory, const char* name,
         bytes = ReadHomeFile(*directory ? directory : nullptr, name, size);
     }
     if (!bytes) {
-        gUIBridge->ReportErrorNumber(ReadFileFailed, SeverityError, nullptr, {directory, name});
+        gUIBridge->ReportErrorNumber(ErrorReadFile, SeverityError, nullptr, {directory, name});
         ++reported;
     }
     return bytes;
@@ -63,7 +63,7 @@ std::unique_ptr<uint8_t[]> ReadConfigFile(long* size, int& reported)
 {
     std::unique_ptr<uint8_t[]> bytes = ReadHomeFile(nullptr, ConfigFileName, size);
     if (!bytes) {
-        gUIBridge->ReportErrorNumber(ReadFileFailed, SeverityError, nullptr, {HomeDirName, ConfigFileName});
+        gUIBridge->ReportErrorNumber(ErrorReadFile, SeverityError, nullptr, {HomeDirName, ConfigFileName});
         ++reported;
     }
     return bytes;

@@ -2,13 +2,10 @@
 
 #include "engine/config/qzitemdata.h"
 #include "engine/config/qzparseconfig.h"
+#include "engine/messages/messagetables.h"
 #include "engine/messages/uibridge.h"
 #include "platform/homedir.h"
 #include "platform/homefiles.h"
-
-namespace {
-constexpr int ErrorWriteFile = 153;  // "Write file failed on file '%s1\\%s2'"
-}  // namespace
 
 bool WriteConfigText(QZParseConfig& parser, std::span<QZItemData* const> records)
 {

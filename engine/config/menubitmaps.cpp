@@ -3,13 +3,11 @@
 #include <algorithm>
 
 #include "engine/config/zvvirtualscreen.h"
+#include "engine/messages/messagetables.h"
 #include "engine/messages/uibridge.h"
 #include "platform/homefiles.h"
 
 namespace {
-
-constexpr int ReadFileFailed = 152;
-constexpr int WriteFileFailed = 153;
 
 // Panel geometry of the background, pixels: columns 164 apart, item rows 35
 // high; the first column's panel starts higher to hold the head.
@@ -79,7 +77,7 @@ std::unique_ptr<uint8_t[]> ReadDefaultBase(long* size)
     long length = 0;
     std::unique_ptr<uint8_t[]> bytes = ReadHomeFile(BitmapSubdir, DefaultBaseFile, &length);
     if (!bytes) {
-        gUIBridge->ReportErrorNumber(ReadFileFailed, SeverityError, nullptr, {BitmapSubdir, DefaultBaseFile});
+        gUIBridge->ReportErrorNumber(ErrorReadFile, SeverityError, nullptr, {BitmapSubdir, DefaultBaseFile});
         return nullptr;
     }
     if (size) *size = length;
@@ -93,7 +91,7 @@ std::unique_ptr<uint8_t[]> ReadCurrentBase(long* size)
     if (!bytes) {
         bytes = ReadDefaultBase(&length);
         if (!bytes) {
-            gUIBridge->ReportErrorNumber(ReadFileFailed, SeverityError, nullptr, {BitmapSubdir, CurrentBaseFile});
+            gUIBridge->ReportErrorNumber(ErrorReadFile, SeverityError, nullptr, {BitmapSubdir, CurrentBaseFile});
             return nullptr;
         }
         // The default becomes the current base; a failed write is reported
@@ -107,7 +105,7 @@ std::unique_ptr<uint8_t[]> ReadCurrentBase(long* size)
 int WriteCurrentBase(const uint8_t* bytes, long size)
 {
     if (!WriteHomeFile(BitmapSubdir, CurrentBaseFile, bytes, size)) {
-        gUIBridge->ReportErrorNumber(WriteFileFailed, SeverityError, nullptr, {BitmapSubdir, CurrentBaseFile});
+        gUIBridge->ReportErrorNumber(ErrorWriteFile, SeverityError, nullptr, {BitmapSubdir, CurrentBaseFile});
         return 0;
     }
     return 1;
@@ -117,18 +115,18 @@ int WriteBackgroundFile(int itemCount)
 {
     long baseSize = 0;
     const std::unique_ptr<uint8_t[]> base = ReadCurrentBase(&baseSize);
-    if (!base) return ReadFileFailed;
+    if (!base) return ErrorReadFile;
     long headSize = 0;
     const std::unique_ptr<uint8_t[]> head = ReadHomeFile(BitmapSubdir, MenuHeadFile, &headSize);
     if (!head) {
-        gUIBridge->ReportErrorNumber(ReadFileFailed, SeverityError, nullptr, {BitmapSubdir, MenuHeadFile});
-        return ReadFileFailed;
+        gUIBridge->ReportErrorNumber(ErrorReadFile, SeverityError, nullptr, {BitmapSubdir, MenuHeadFile});
+        return ErrorReadFile;
     }
     const std::vector<uint8_t> background = ComposeBackground(base.get(), static_cast<size_t>(baseSize), head.get(),
                                                               static_cast<size_t>(headSize), itemCount);
     if (!WriteHomeFile(BitmapSubdir, BackgroundFile, background.data(), static_cast<long>(background.size()))) {
-        gUIBridge->ReportErrorNumber(WriteFileFailed, SeverityError, nullptr, {BitmapSubdir, BackgroundFile});
-        return WriteFileFailed;
+        gUIBridge->ReportErrorNumber(ErrorWriteFile, SeverityError, nullptr, {BitmapSubdir, BackgroundFile});
+        return ErrorWriteFile;
     }
     return 0;
 }

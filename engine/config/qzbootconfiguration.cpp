@@ -13,6 +13,7 @@
 #include "engine/config/qzbootoslist.h"
 #include "engine/disk/qzdisklist.h"
 #include "engine/loader/installloader.h"
+#include "engine/messages/messagetables.h"
 #include "engine/messages/uibridge.h"
 #include "platform/homedir.h"
 #include "platform/homefiles.h"
@@ -25,8 +26,6 @@ namespace {
 
 constexpr int ErrorTooManyItems = 53;
 constexpr int ErrorItemBuffers = 57;
-constexpr int ErrorReadFile = 152;
-constexpr int ErrorWriteFile = 153;
 constexpr int ErrorFileSize = 154;
 
 // The configuration record's Advanced Partition Hiding setter lands here.

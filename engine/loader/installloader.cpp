@@ -12,6 +12,7 @@
 #include "engine/loader/loadersectors.h"
 #include "engine/loader/overlaymbr.h"
 #include "engine/loader/tracksectors.h"
+#include "engine/messages/messagetables.h"
 #include "engine/messages/uibridge.h"
 #include "platform/homedir.h"
 #include "platform/homefiles.h"
@@ -124,12 +125,12 @@ int InstallLoader()
     // MBR.DAT keeps the record found before the first installation.
     const bool installed = IsInstalledMbr(current.data());
     if (!installed && !WriteHomeFile(nullptr, SavedMbrFileName, current.data(), TrackSectorSize)) {
-        return Report(153, {HomeDirName, SavedMbrFileName});
+        return Report(ErrorWriteFile, {HomeDirName, SavedMbrFileName});
     }
 
     long size = 0;
     std::unique_ptr<uint8_t[]> file = ReadHomeFile(nullptr, LoaderFileName, &size);
-    if (!file) return Report(152, {HomeDirName, LoaderFileName});
+    if (!file) return Report(ErrorReadFile, {HomeDirName, LoaderFileName});
     if (size < LoaderBodyOffset || size - LoaderBodyOffset > LoaderBodyMax) {
         return Report(55, {HomeDirName, LoaderFileName});
     }

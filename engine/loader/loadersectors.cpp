@@ -7,6 +7,7 @@
 #include "engine/disk/qzdisk.h"
 #include "engine/loader/loaderlayout.h"
 #include "engine/loader/tracksectors.h"
+#include "engine/messages/messagetables.h"
 #include "engine/messages/uibridge.h"
 #include "platform/homedir.h"
 #include "platform/homefiles.h"
@@ -38,7 +39,7 @@ int BackupTrackZero()
         // Reported here too: the installation's caller does not look at
         // the result, and the user agreed to clearing on the strength of
         // this backup.
-        gUIBridge->ReportErrorNumber(153, SeverityError, nullptr, {HomeDirName, TrackBackupFileName});
+        gUIBridge->ReportErrorNumber(ErrorWriteFile, SeverityError, nullptr, {HomeDirName, TrackBackupFileName});
         return 153;
     }
     return 0;

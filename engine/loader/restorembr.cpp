@@ -8,6 +8,7 @@
 #include "engine/loader/loadersectors.h"
 #include "engine/loader/overlaymbr.h"
 #include "engine/loader/tracksectors.h"
+#include "engine/messages/messagetables.h"
 #include "engine/messages/uibridge.h"
 #include "platform/homedir.h"
 #include "platform/homefiles.h"
@@ -20,7 +21,7 @@ int RestoreMbrCode()
     long size = 0;
     std::unique_ptr<uint8_t[]> saved = ReadHomeFile(nullptr, SavedMbrFileName, &size);
     if (!saved || size != TrackSectorSize) {
-        gUIBridge->ReportErrorNumber(152, SeverityError, nullptr, {HomeDirName, SavedMbrFileName});
+        gUIBridge->ReportErrorNumber(ErrorReadFile, SeverityError, nullptr, {HomeDirName, SavedMbrFileName});
         return 0;
     }
 

@@ -7,6 +7,10 @@
 constexpr int ErrorNumberCount = 1008;  // error numbers 0 to 1007
 constexpr int UITextCount = 557;        // text ids 0 to 556
 
+// The home directory's file errors, which several parts report.
+constexpr int ErrorReadFile = 152;   // "Read file failed on file '%s1\\%s2'"
+constexpr int ErrorWriteFile = 153;  // "Write file failed on file '%s1\\%s2'"
+
 // ErrorTexts[ErrorTextIndex[n]] is the text of error n; numbers that no error
 // uses map to index 0, the empty text. ErrorTexts ends with an empty text too.
 extern const uint32_t ErrorTextIndex[ErrorNumberCount];
