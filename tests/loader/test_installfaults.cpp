@@ -154,57 +154,61 @@ protected:
         m.bridge().Answer(GetParam().answer ? GetParam().answer : host::IDNO);
     }
 
+    // The scenario installed once without faults: the track before and after,
+    // the first MBR code, and the sector writes the installation made.
+    struct Reference {
+        Bytes old, fresh, firstMbr;
+        int writes = 0;
+    };
+    void InstallWithoutFaults(Reference& r)
+    {
+        LoaderMachine m;
+        ASSERT_NO_FATAL_FAILURE(Prepare(m, 0));
+        r.old = m.Track();
+        r.firstMbr = m.HomeFile("MBR.DAT").value_or(SectorOf(r.old, 1));
+        ASSERT_EQ(InstallLoader(), 0) << m.bridge().Describe();
+        r.fresh = m.Track();
+        r.writes = store->writes;
+    }
+
+    // What a faulted installation must leave: the old or the new loader, whole
+    // saved files, and an MBR code that can be restored.
+    static void ExpectSafeOutcome(LoaderMachine& m, int result, const Reference& r)
+    {
+        ExpectOldOrNew(m, result, r.old, r.fresh);
+        ExpectSavedFilesWhole(m, r.old, r.firstMbr);
+        ExpectRestorable(m, r.firstMbr);
+    }
+
     std::shared_ptr<FailingWrites> store;
 };
 
 TEST_P(InstallFaults, EachFailedWriteLeavesTheOldOrTheNewLoader)
 {
-    Bytes old, fresh, firstMbr;
-    int writes = 0;
-    {
-        LoaderMachine m;
-        ASSERT_NO_FATAL_FAILURE(Prepare(m, 0));
-        old = m.Track();
-        firstMbr = m.HomeFile("MBR.DAT").value_or(SectorOf(old, 1));
-        ASSERT_EQ(InstallLoader(), 0) << m.bridge().Describe();
-        fresh = m.Track();
-        writes = store->writes;
-    }
-    ASSERT_GT(writes, 0);
-    ASSERT_NE(fresh, old) << "the clean installation changes the track";
-    for (int n = 1; n <= writes; ++n) {
-        SCOPED_TRACE("write " + std::to_string(n) + " of " + std::to_string(writes) + " fails");
+    Reference r;
+    ASSERT_NO_FATAL_FAILURE(InstallWithoutFaults(r));
+    ASSERT_GT(r.writes, 0);
+    ASSERT_NE(r.fresh, r.old) << "the clean installation changes the track";
+    for (int n = 1; n <= r.writes; ++n) {
+        SCOPED_TRACE("write " + std::to_string(n) + " of " + std::to_string(r.writes) + " fails");
         LoaderMachine m;
         ASSERT_NO_FATAL_FAILURE(Prepare(m, n));
-        ASSERT_EQ(m.Track(), old);
-        const int result = InstallLoader();
-        ExpectOldOrNew(m, result, old, fresh);
-        ExpectSavedFilesWhole(m, old, firstMbr);
-        ExpectRestorable(m, firstMbr);
+        ASSERT_EQ(m.Track(), r.old);
+        ExpectSafeOutcome(m, InstallLoader(), r);
     }
 }
 
 TEST_P(InstallFaults, EachFailedFileStepLeavesTheFilesOldOrWhole)
 {
-    Bytes old, fresh, firstMbr;
-    {
-        LoaderMachine m;
-        ASSERT_NO_FATAL_FAILURE(Prepare(m, 0));
-        old = m.Track();
-        firstMbr = m.HomeFile("MBR.DAT").value_or(SectorOf(old, 1));
-        ASSERT_EQ(InstallLoader(), 0) << m.bridge().Describe();
-        fresh = m.Track();
-    }
+    Reference r;
+    ASSERT_NO_FATAL_FAILURE(InstallWithoutFaults(r));
     for (const char* step : {"file_open", "file_write", "file_commit", "file_rename"}) {
         // Opens count LOADTQ.SYS too: MBR.DAT, LOADTQ.SYS, HEAD0.IMG.
         for (int n = 1; n <= 3; ++n) {
             SCOPED_TRACE(std::string(step) + " = " + std::to_string(n));
             LoaderMachine m;
             ASSERT_NO_FATAL_FAILURE(Prepare(m, 0, std::string("[faults]\n") + step + " = " + std::to_string(n) + "\n"));
-            const int result = InstallLoader();
-            ExpectOldOrNew(m, result, old, fresh);
-            ExpectSavedFilesWhole(m, old, firstMbr);
-            ExpectRestorable(m, firstMbr);
+            ExpectSafeOutcome(m, InstallLoader(), r);
         }
     }
 }
