@@ -34,22 +34,21 @@ bool AssumeYes()
     return yes && std::strcmp(yes, "1") == 0;
 }
 
-// The machine that the disk list is built from. A missing or malformed
-// description is said once, on standard error, in one line naming the file
-// and the key; the library then has no disk list and its exports fail.
+// The machine that the disk list is built from: $TRELLIQ_MACHINE, else
+// machine.toml in the working folder, as the programs find it. A missing or
+// malformed description is said once, on standard error, in one line naming
+// the file and the key; the library then has no disk list and its exports
+// fail.
 bool LoadInstallMachine()
 {
-    const char* file = std::getenv("TRELLIQ_MACHINE");
-    if (!file || !*file) {
-        std::fprintf(stderr, "tqinstl: TRELLIQ_MACHINE is not set: no machine description\n");
-        return false;
-    }
     std::string error;
-    std::optional<host::MachineDescription> machine = host::LoadMachineDescription(file, error);
+    std::optional<host::MachineDescription> machine =
+        host::LoadResolvedMachine(host::ResolveMachinePath(std::string()), error);
     if (!machine) {
         std::fprintf(stderr, "tqinstl: %s\n", error.c_str());
         return false;
     }
+    for (const std::string& warning : machine->warnings) std::fprintf(stderr, "tqinstl: warning: %s\n", warning.c_str());
     host::UseMachine(std::move(*machine));
     return true;
 }

@@ -1,7 +1,8 @@
 // trelliq install: drives the install library as a product installer does:
 // loads it with dlopen, sets the home drive first when asked, calls one
 // export, prints its result and unloads it. The library builds its own disk
-// list from TRELLIQ_MACHINE, so this command loads no machine itself.
+// list from TRELLIQ_MACHINE, so this command only resolves the description's
+// path (as every command does) and hands it on.
 
 #include <dlfcn.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "install/tqinstl.h"
+#include "platform/host/machine.h"
 #include "tools/toolcommand.h"
 
 namespace {
@@ -77,9 +79,14 @@ std::string GlobalText(const CLI::App& app, const char* name)
 int RunExport(const CLI::App& app, const InstallOptions& options, Export which, const std::string& bitmap)
 {
     // The library reads its machine and its answer to questions from the
-    // environment at load, as it would in an installer's process.
-    const std::string machine = GlobalText(app, "--machine");
-    if (!machine.empty()) ::setenv("TRELLIQ_MACHINE", machine.c_str(), 1);
+    // environment at load, as it would in an installer's process. It gets the
+    // description every other command would use, as an absolute path.
+    // Without one, the library says how to name one.
+    const host::MachinePath machine = host::ResolveMachinePath(GlobalText(app, "--machine"));
+    std::error_code missing;
+    if (!machine.fallback || std::filesystem::exists(machine.path, missing)) {
+        ::setenv("TRELLIQ_MACHINE", machine.path.c_str(), 1);
+    }
     if (options.yes || GlobalFlag(app, "--yes")) ::setenv("TRELLIQ_ASSUME_YES", "1", 1);
 
     const std::string path = options.library.empty() ? LibraryBesideProgram() : options.library;

@@ -1,7 +1,6 @@
 // trelliq: the command-line companion of the configuration program. Shows
 // what the engine sees on a machine described by a TOML file.
 
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -12,20 +11,18 @@
 
 namespace {
 
+constexpr int ExitUsage = 2;
+
 // The description: --machine, else TRELLIQ_MACHINE, else ./machine.toml.
 bool LoadMachine(const std::string& option)
 {
-    std::string path = option;
-    if (path.empty()) {
-        const char* env = std::getenv("TRELLIQ_MACHINE");
-        path = env && *env ? env : "machine.toml";
-    }
     std::string error;
-    auto machine = host::LoadMachineDescription(path, error);
+    auto machine = host::LoadResolvedMachine(host::ResolveMachinePath(option), error);
     if (!machine) {
         std::cerr << "trelliq: " << error << "\n";
         return false;
     }
+    for (const std::string& warning : machine->warnings) std::cerr << "trelliq: warning: " << warning << "\n";
     host::UseMachine(std::move(*machine));
     return true;
 }
@@ -48,8 +45,14 @@ int main(int argc, char** argv)
     AddMenuCommands(app, commands);
     AddPreviewCommands(app, commands);
     AddInstallCommands(app, commands);
+    AddSetupHomeCommands(app, commands);
 
-    CLI11_PARSE(app, argc, argv);
+    // Every usage error exits with 2, as the other errors of a command line do.
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : ExitUsage;
+    }
 
     for (const ToolCommand& command : commands) {
         if (!command.subcommand->parsed()) continue;

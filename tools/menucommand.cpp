@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/config/configfile.h"
 #include "engine/config/configtypes.h"
 #include "engine/config/detectsystems.h"
 #include "engine/config/menubitmaps.h"
@@ -52,10 +53,32 @@ struct MenuOptions {
 
 // What the run did, for the report.
 struct MenuRun {
-    std::vector<std::string> added;
+    std::vector<std::string> added;       // added, or only found when not saving
+    bool addedSaved = false;              // the added items are in the saved menu
     std::vector<std::string> removed;
-    bool saved = false;
+    bool saveAttempted = false;
+    std::vector<std::string> notWritten;  // parts of an attempted save that failed
+    bool backupKept = false;
+    bool Saved() const { return saveAttempted && notWritten.empty(); }
 };
+
+// The parts of a save that failed, in the order the save writes them.
+std::vector<std::string> PartsNotWritten(const SaveParts& parts)
+{
+    std::vector<std::string> failed;
+    if (parts.itemFiles > 0) failed.push_back(std::string("item pictures (") + MenuBitmapSubdir + ")");
+    if (parts.background > 0) failed.push_back(std::string("background (") + BitmapSubdir + "\\" + BackgroundFile + ")");
+    if (parts.configFile > 0) failed.push_back(ConfigFileName);
+    if (parts.loader > 0) failed.push_back("loader (first track of disk 1)");
+    return failed;
+}
+
+std::string JoinWords(const std::vector<std::string>& words)
+{
+    std::string text;
+    for (const std::string& word : words) text += (text.empty() ? "" : ", ") + word;
+    return text;
+}
 
 const char* Keyword(const char* const* table, int count, uint8_t value)
 {
@@ -113,8 +136,11 @@ void PrintJson(const QZBootConfiguration& configuration, const MenuRun& run, boo
                     {"indefinite", configuration.timer->indefinite != 0},
                     {"delayOn", configuration.timer->delayOn != 0}};
     top["added"] = run.added;
+    top["addedSaved"] = run.addedSaved;
     top["removed"] = run.removed;
-    top["saved"] = run.saved;
+    top["saved"] = run.Saved();
+    top["notWritten"] = run.notWritten;
+    top["backupKept"] = run.backupKept;
     top["items"] = nlohmann::json::array();
     for (int i = 0; i < configuration.itemCount; ++i) top["items"].push_back(ItemJson(configuration, i));
     // Names are the system's Windows texts; keep bytes that are not UTF-8.
@@ -123,14 +149,23 @@ void PrintJson(const QZBootConfiguration& configuration, const MenuRun& run, boo
 
 void PrintTable(const QZBootConfiguration& configuration, const MenuRun& run, bool loaderInstalled)
 {
-    for (const std::string& name : run.added) std::cout << "Adding [" << name << "] to the config file.\n";
+    for (const std::string& name : run.added) {
+        if (run.addedSaved) std::cout << "Adding [" << name << "] to the config file.\n";
+        else std::cout << "Would add [" << name << "] (not saved without --save).\n";
+    }
+    if (run.backupKept) {
+        std::cout << "Reading " << HomeDirName << "\\" << ConfigFileName << " reported problems: the file as it was is kept as "
+                  << HomeDirName << "\\" << ConfigBackupFileName << ".\n";
+    }
     const QZTimerData& timer = *configuration.timer;
     std::string delay = !timer.delayOn ? "none" : timer.indefinite ? "indefinite" : std::to_string(timer.seconds) + " seconds";
     std::cout << "Menu in " << HomeDir << ": " << configuration.itemCount << " item(s); boot manager "
               << (configuration.config->enabled ? "enabled" : "disabled") << ", loader "
               << (loaderInstalled ? "installed" : "not installed") << "; delay " << delay
-              << "; Advanced Partition Hiding " << (configuration.config->advancedHiding ? "on" : "off")
-              << (run.saved ? "; saved" : "") << "\n";
+              << "; Advanced Partition Hiding " << (configuration.config->advancedHiding ? "on" : "off");
+    if (run.Saved()) std::cout << "; saved";
+    else if (run.saveAttempted) std::cout << "; save incomplete, not written: " << JoinWords(run.notWritten);
+    std::cout << "\n";
     if (configuration.itemCount == 0) return;
     std::cout << "   #  name                            default  partition  OS type  visibility  masks "
                  "(disk: user/auto, * = user mask applies)\n";
@@ -197,11 +232,17 @@ int RunOnDisks(QZDiskList& disks, const MenuOptions& options)
     const bool changes = options.addDetected || options.save;
     if (changes && configuration.config->ConfigPasswordIsSet() &&
         !configuration.config->CheckConfigPassword(options.password.c_str())) {
-        std::cerr << "trelliq: the configuration is protected by a password; give it with --password\n";
+        std::cerr << (options.password.empty()
+                          ? "trelliq: the configuration is protected by a password; give it with --password\n"
+                          : "trelliq: the password given with --password is wrong\n");
         return 2;
     }
+    // Reading the current base writes it from the default base when it is
+    // missing, as the configuration program's start does; a look at the menu
+    // writes nothing, so only a save reads it.
     long baseSize = 0;
-    std::unique_ptr<uint8_t[]> base = ReadCurrentBase(&baseSize);
+    std::unique_ptr<uint8_t[]> base;
+    if (options.save) base = ReadCurrentBase(&baseSize);
 
     MenuRun run;
     if (options.addDetected) {
@@ -225,9 +266,13 @@ int RunOnDisks(QZDiskList& disks, const MenuOptions& options)
         } else if (!configuration.config->enabled && !MayDisable(configuration)) {
             status = 1;
         } else {
-            if (base) WriteCurrentBase(base.get(), baseSize);
-            status = configuration.Save() ? 1 : 0;
-            run.saved = true;
+            run.saveAttempted = true;
+            if (base && !WriteCurrentBase(base.get(), baseSize)) run.notWritten.push_back(std::string("current base (") + BitmapSubdir + "\\" + CurrentBaseFile + ")");
+            configuration.Save();
+            for (std::string& part : PartsNotWritten(configuration.lastSave)) run.notWritten.push_back(std::move(part));
+            run.backupKept = configuration.lastSave.backupKept;
+            run.addedSaved = configuration.lastSave.configFile == 0;
+            status = run.Saved() ? 0 : 1;
         }
     } else {
         configuration.DefaultItem();

@@ -23,3 +23,4 @@ void AddConfigCommands(CLI::App& app, ToolCommands& commands);
 void AddMenuCommands(CLI::App& app, ToolCommands& commands);
 void AddPreviewCommands(CLI::App& app, ToolCommands& commands);
 void AddInstallCommands(CLI::App& app, ToolCommands& commands);
+void AddSetupHomeCommands(CLI::App& app, ToolCommands& commands);

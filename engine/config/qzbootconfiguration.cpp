@@ -14,6 +14,7 @@
 #include "engine/disk/qzdisklist.h"
 #include "engine/loader/installloader.h"
 #include "engine/messages/messagetables.h"
+#include "engine/messages/reportcounter.h"
 #include "engine/messages/uibridge.h"
 #include "platform/homedir.h"
 #include "platform/homefiles.h"
@@ -67,11 +68,12 @@ bool IsPlainHomeName(const char* name)
     return std::strstr(name, "..") == nullptr;
 }
 
-std::unique_ptr<char[]> LoadConfigText()
+std::unique_ptr<char[]> LoadConfigText(long* lengthOut)
 {
     QZFile file;
     if (!file.Open(nullptr, ConfigFileName, host::O_RDONLY_ | host::O_BINARY_)) return nullptr;
     const long length = file.Length();
+    if (lengthOut) *lengthOut = length;
     if (length < 0) {
         gUIBridge->ReportErrorNumber(ErrorFileSize, SeverityError, nullptr, {HomeDirName, ConfigFileName});
         return nullptr;
@@ -88,10 +90,16 @@ std::unique_ptr<char[]> LoadConfigText()
 QZBootConfiguration::QZBootConfiguration()
 {
     QZConfigData::advancedHidingChanged = &UpdateProcessAutoMasks;
-    configText = LoadConfigText();
+    const ReportCounter reports;
+    configText = LoadConfigText(&configTextLength);
+    readFailed = !configText && reports.Count() > 0;
     parser = std::make_unique<QZParseConfig>(configText.get(), nullptr, ConfigFileName);
     parser->diskCount = gDiskList ? gDiskList->count : 0;
-    TakeRecords();
+    const int records = TakeRecords();
+    // Damaged too, though nothing was reported: a zero byte ends the text
+    // early, and a file of which no record could be read was not understood.
+    const bool cutShort = configText && std::strlen(configText.get()) < static_cast<size_t>(configTextLength);
+    readReported = reports.Count() > 0 || cutShort || (configTextLength > 0 && records == 0);
     if (!timer) timer = std::make_unique<QZTimerData>(parser.get());
     if (!config) config = std::make_unique<QZConfigData>(parser.get());
     for (int i = 0; i < itemCount; ++i) ReadItemFiles(*items[i]);
@@ -102,9 +110,11 @@ QZBootConfiguration::~QZBootConfiguration()
     if (gBootConfiguration == this) gBootConfiguration = nullptr;
 }
 
-void QZBootConfiguration::TakeRecords()
+int QZBootConfiguration::TakeRecords()
 {
+    int read = 0;
     while (std::unique_ptr<QZItemData> record = parser->NextItem()) {
+        ++read;
         switch (record->Kind()) {
         case KindTimer: timer.reset(static_cast<QZTimerData*>(record.release())); break;
         case KindConfig: config.reset(static_cast<QZConfigData*>(record.release())); break;
@@ -123,6 +133,7 @@ void QZBootConfiguration::TakeRecords()
         default: break;
         }
     }
+    return read;
 }
 
 void QZBootConfiguration::ReadItemFiles(QZMenuItemData& item)
@@ -268,16 +279,43 @@ int QZBootConfiguration::WriteBackground()
     return WriteBackgroundFile(itemCount);
 }
 
+int QZBootConfiguration::KeepDamagedFile()
+{
+    if (!readReported || backupDone_) return 0;
+    bool kept = false;
+    if (configText) {
+        kept = WriteHomeFile(nullptr, ConfigBackupFileName, configText.get(), configTextLength);
+    } else if (readFailed) {
+        // Unreadable bytes can still be moved aside whole.
+        kept = host::MoveFileExA(HomePath(nullptr, ConfigFileName).c_str(),
+                                 HomePath(nullptr, ConfigBackupFileName).c_str(), host::MOVEFILE_REPLACE_EXISTING);
+    } else {
+        return 0;   // nothing was loaded, nothing to keep
+    }
+    if (!kept) {
+        gUIBridge->ReportErrorNumber(ErrorWriteFile, SeverityError, nullptr, {HomeDirName, ConfigBackupFileName});
+        return ErrorWriteFile;
+    }
+    backupDone_ = true;
+    lastSave.backupKept = true;
+    return 0;
+}
+
 int QZBootConfiguration::Save()
 {
-    int result = WriteItemFiles();
+    lastSave = SaveParts{};
+    lastSave.itemFiles = WriteItemFiles();
     LayoutItems();
-    if (int background = WriteBackground(); background && !result) result = background;
+    lastSave.background = WriteBackground();
     std::vector<QZItemData*> records{timer.get(), config.get()};
     for (int i = 0; i < itemCount; ++i) records.push_back(items[i].get());
-    if (int stored = SaveConfigFile(*parser, records); stored && !result) result = stored;
-    if (config->enabled) {
-        if (int loader = InstallLoader(); loader && !result) result = loader;
+    // The user's file is never replaced before what could not be read of it
+    // is safe.
+    lastSave.configFile = KeepDamagedFile();
+    if (!lastSave.configFile) lastSave.configFile = SaveConfigFile(*parser, records);
+    lastSave.loader = config->enabled ? InstallLoader() : SaveParts::NotAttempted;
+    for (int part : {lastSave.itemFiles, lastSave.background, lastSave.configFile, lastSave.loader}) {
+        if (part > 0) return part;
     }
-    return result;
+    return 0;
 }

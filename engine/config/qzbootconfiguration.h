@@ -28,6 +28,21 @@ inline constexpr int ItemFirstTop = 33;
 inline constexpr int ItemWidth = 158;
 inline constexpr int ItemHeight = 35;
 
+// Where the configuration file is kept as it was loaded before a save
+// replaces a file whose reading reported anything.
+inline constexpr const char* ConfigBackupFileName = "TRELLIQ.BAK";
+
+// What the last Save did, part by part: 0 when the part was written, else
+// the number of its first failure (already reported).
+struct SaveParts {
+    int itemFiles = 0;     // MENUBMP: the items' pictures and icons
+    int background = 0;    // BMP\BACKGRND.TQB
+    int configFile = 0;    // TRELLIQ.CFG
+    int loader = 0;        // the first track of disk 1; NotAttempted while disabled
+    bool backupKept = false;  // the loaded file was kept as TRELLIQ.BAK first
+    static constexpr int NotAttempted = -1;
+};
+
 class QZBootConfiguration {
 public:
     // Loads HomeDir\TRELLIQ.CFG and the items' image files. Records are
@@ -82,10 +97,18 @@ public:
     // stores TRELLIQ.CFG (only when every record was written) and, when the
     // boot manager is enabled, installs the loader. Every failure is
     // reported where it happens and the save goes on; the result is 0 or
-    // the number of the first failure.
+    // the number of the first failure. Part by part in `lastSave`.
+    // When reading the file reported anything (or the file held a zero byte
+    // or no record at all), the file as loaded is kept
+    // as TRELLIQ.BAK before it is replaced (once per load; a failure to keep
+    // it is reported as 153 and leaves TRELLIQ.CFG as it is).
     int Save();
 
     std::unique_ptr<char[]> configText;   // the file as loaded, zero-terminated; null without one
+    long configTextLength = 0;            // bytes of the file as loaded
+    bool readReported = false;            // reading the file reported anything, or it was not understood
+    bool readFailed = false;              // the file is there but could not be read
+    SaveParts lastSave;
     std::unique_ptr<QZParseConfig> parser;  // reads the loaded text and builds every save
     std::array<std::unique_ptr<QZMenuItemData>, MaxMenuSlots> items;  // slots 0 to itemCount - 1
     std::unique_ptr<QZTimerData> timer;   // never null
@@ -93,14 +116,19 @@ public:
     int32_t itemCount = 0;
 
 private:
-    void TakeRecords();
+    int TakeRecords();   // the records read
     void ReadItemFiles(QZMenuItemData& item);
+    // Keeps the loaded file as TRELLIQ.BAK when its reading reported
+    // anything. 0, or 153 (reported) when it could not be kept.
+    int KeepDamagedFile();
+    bool backupDone_ = false;
 };
 
 // HomeDir\TRELLIQ.CFG followed by a zero byte, or null: silently when the
 // file cannot be opened (a first run), after reporting 154 when its length
-// cannot be taken and 152 when it cannot be read whole.
-std::unique_ptr<char[]> LoadConfigText();
+// cannot be taken and 152 when it cannot be read whole. `length` (when
+// given) receives the file's length in bytes.
+std::unique_ptr<char[]> LoadConfigText(long* length = nullptr);
 
 // True when `name` names a file or folder directly below the folder it is
 // read from: not empty, and without a backslash, slash, drive colon or "..".

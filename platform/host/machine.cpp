@@ -3,6 +3,7 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <set>
 #include <sstream>
@@ -198,6 +199,10 @@ void ReadDisk(const toml::table& table, size_t index, MachineDescription& m)
             throw KeyError{r.Key("image"), "size is not a whole number of " +
                                                std::to_string(d.sectorSize) + "-byte sectors"};
         }
+        // Legal (a disk without sectors), but nearly always a mistake.
+        if (d.store->Size() == 0) {
+            m.warnings.push_back(r.Key("image") + ": " + d.image.string() + " is empty (0 bytes): the disk has no sectors");
+        }
     }
     DeriveGeometry(d);
     m.disks.push_back(std::move(d));
@@ -329,7 +334,10 @@ std::optional<MachineDescription> LoadMachineDescription(const std::filesystem::
     m.objects = m.folder / "run";
     const std::string name = file.string();
     if (!std::filesystem::is_regular_file(m.file, ec)) {
-        error = name + ": cannot read the machine description (no such file)";
+        const char* why = std::filesystem::is_directory(m.file, ec) ? "is a folder"
+                          : std::filesystem::exists(m.file, ec)     ? "not a regular file"
+                                                                    : "no such file";
+        error = name + ": cannot read the machine description (" + why + ")";
         return std::nullopt;
     }
     toml::table top;
@@ -367,6 +375,34 @@ std::optional<MachineDescription> LoadMachineDescription(const std::filesystem::
     }
     DerivePartitionNumbers(m);
     return m;
+}
+
+MachinePath ResolveMachinePath(const std::string& option)
+{
+    MachinePath where;
+    if (!option.empty()) {
+        where.given = option;
+    } else if (const char* env = std::getenv("TRELLIQ_MACHINE"); env && *env) {
+        where.given = env;
+    } else {
+        where.given = "machine.toml";
+        where.fallback = true;
+    }
+    std::error_code ec;
+    where.path = std::filesystem::absolute(where.given, ec);
+    if (ec) where.path = where.given;
+    return where;
+}
+
+std::optional<MachineDescription> LoadResolvedMachine(const MachinePath& where, std::string& error)
+{
+    std::error_code ec;
+    if (where.fallback && !std::filesystem::exists(where.path, ec)) {
+        error = "no machine description: give --machine FILE, set TRELLIQ_MACHINE, or put machine.toml in " +
+                where.path.parent_path().string();
+        return std::nullopt;
+    }
+    return LoadMachineDescription(where.given, error);
 }
 
 void UseMachine(MachineDescription machine)

@@ -1,7 +1,9 @@
 #pragma once
 // The machine description: the Windows PC that the host layer plays, read
-// from a TOML file. A description describes; it opens nothing. The host's
-// opened devices (hostdevices.cpp) are the only things that touch bytes.
+// from a TOML file. Loading one opens each disk's image (or block device)
+// once, read-write unless the disk is read-only, and keeps the store open in
+// the description; the host's opened devices (hostdevices.cpp) are the only
+// things that read or write through those stores.
 
 #include <cstdint>
 #include <filesystem>
@@ -100,6 +102,9 @@ struct MachineDescription {
     std::vector<DiskDescription> disks;    // index = Windows drive number
     std::vector<DriveDescription> drives;
     FaultPlan faults;
+    // Things that load but are nearly always mistakes (an empty image), one
+    // line each, naming the key; the programs print them.
+    std::vector<std::string> warnings;
 
     uint32_t PlatformId() const { return platform == "9x" ? 1 : 2; }
     const DriveDescription* Drive(char letter) const;
@@ -109,6 +114,18 @@ struct MachineDescription {
 // `error` to one line naming the file and the key.
 std::optional<MachineDescription> LoadMachineDescription(const std::filesystem::path& file,
                                                          std::string& error);
+
+// Where a program finds its description: `option` (--machine) when given,
+// else $TRELLIQ_MACHINE, else machine.toml in the working folder.
+struct MachinePath {
+    std::string given;                 // as the user gave it, for messages
+    std::filesystem::path path;        // absolute
+    bool fallback = false;             // neither the option nor the variable named one
+};
+MachinePath ResolveMachinePath(const std::string& option);
+// LoadMachineDescription of a resolved path; when nothing named one and there
+// is no machine.toml, the error says the three ways of naming one.
+std::optional<MachineDescription> LoadResolvedMachine(const MachinePath& where, std::string& error);
 
 // The machine that every host call answers from (process-wide; one thread).
 // Installing a machine resets all host state: handles, last error, current

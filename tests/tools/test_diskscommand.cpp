@@ -9,6 +9,7 @@
 
 #include "tests/support/diskbuilder.h"
 #include "tests/support/scratchmachine.h"
+#include "tests/tools/demomachine.h"
 
 namespace {
 
@@ -19,8 +20,7 @@ protected:
         for (const char* tool : {"sfdisk", "mkfs.fat", "mmd", "mkntfs", "blkid"}) {
             if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
         }
-        CommandResult made = RunCapture(std::string(TRELLIQ_SOURCE_DIR "/scripts/make-demo-machine ") +
-                                        scratch.folder().string());
+        CommandResult made = MakeDemoMachine(scratch.folder());
         ASSERT_EQ(made.status, 0) << made.out;
         machine = (scratch.folder() / "machine.toml").string();
     }

@@ -78,7 +78,47 @@ TEST(MachineCheck, TakesTheDescriptionFromTheEnvironment)
     // Without either, ./machine.toml, which is not here.
     run = Trelliq("machine check", "cd " + scratch.folder().string() + "/drives && TRELLIQ_MACHINE=");
     EXPECT_NE(run.status, 0);
-    EXPECT_EQ(run.out, "trelliq: machine.toml: cannot read the machine description (no such file)\n");
+    EXPECT_EQ(run.out, "trelliq: no machine description: give --machine FILE, set TRELLIQ_MACHINE, or put "
+                       "machine.toml in " + scratch.folder().string() + "/drives\n");
+}
+
+// Each mistake in naming the description is one line and exit status 2.
+TEST(MachineCheck, ADescriptionThatIsNoFileIsNamed)
+{
+    ScratchMachine scratch;
+    scratch.MakeFolder("folder");
+    const std::string folder = scratch.folder().string();
+    const struct {
+        const char* name;
+        std::string arguments;
+        std::string line;
+    } cases[] = {
+        {"a folder", "--machine " + folder + "/folder machine check",
+         "trelliq: " + folder + "/folder: cannot read the machine description (is a folder)\n"},
+        {"a missing file", "--machine " + folder + "/none.toml machine check",
+         "trelliq: " + folder + "/none.toml: cannot read the machine description (no such file)\n"},
+        {"a folder in the variable", "machine check",
+         "trelliq: " + folder + "/folder: cannot read the machine description (is a folder)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommandResult run = Trelliq(c.arguments, "TRELLIQ_MACHINE=" + folder + "/folder");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, c.line);
+    }
+}
+
+TEST(MachineCheck, AnEmptyImageIsNamedInAWarning)
+{
+    ScratchMachine scratch;
+    scratch.MakeImage("disks/empty.img", 0);
+    auto file = scratch.Describe("[windows]\n[[disk]]\nimage = \"disks/empty.img\"\n");
+    CommandResult run = Trelliq("--machine " + file.string() + " machine check");
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("trelliq: warning: disk[0].image: " + scratch.folder().string() +
+                           "/disks/empty.img is empty (0 bytes): the disk has no sectors\n"),
+              std::string::npos)
+        << run.out;
 }
 
 TEST(MachineCheck, MalformedDescriptionGivesOneLineAndFails)

@@ -1,8 +1,6 @@
-// `trelliq menu` on the demo machine (scripts/make-demo-machine, made with
-// sfdisk, mkfs.fat, mtools and mkntfs, with LOADTQ.SYS from this build and
-// the installation's pictures): the detected systems added and saved as the
-// unattended start does, and what a later run sees. Skipped when those
-// tools are missing.
+// `trelliq menu` on the demo machine (tests/tools/demomachine.h): the
+// detected systems added and saved as the unattended start does, and what a
+// later run sees.
 
 #include <gtest/gtest.h>
 
@@ -10,49 +8,15 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "tests/support/diskbuilder.h"
-#include "tests/support/scratchmachine.h"
+#include "tests/tools/demomachine.h"
 
 namespace {
 
-std::string ReadHostFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-class DemoMenu : public testing::Test {
+class DemoMenu : public DemoMachineTest {
 protected:
-    void SetUp() override
-    {
-        for (const char* tool : {"sfdisk", "mkfs.fat", "mmd", "mkntfs"}) {
-            if (!HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
-        }
-        CommandResult made = RunCapture(std::string("TRELLIQ_BUILD_DIR=" TRELLIQ_BINARY_DIR " " TRELLIQ_SOURCE_DIR
-                                                    "/scripts/make-demo-machine ") +
-                                        scratch.folder().string());
-        ASSERT_EQ(made.status, 0) << made.out;
-        home = scratch.folder() / "drives" / "c" / "TRELLIQ.ZV";
-        ASSERT_TRUE(std::filesystem::exists(home / "LOADTQ.SYS")) << "copied from the build tree";
-    }
-
-    // Runs trelliq on the demo machine; standard output in `out`, standard
-    // error in `err`.
-    int Run(const std::string& arguments, std::string& out, std::string& err)
-    {
-        const std::filesystem::path errors = scratch.folder() / "stderr.txt";
-        CommandResult run = RunCapture("{ QT_QPA_PLATFORM=offscreen " TRELLIQ_EXE " --machine " +
-                                       (scratch.folder() / "machine.toml").string() + " " + arguments + " 2>" +
-                                       errors.string() + "; }");
-        out = run.out;
-        err = ReadHostFile(errors);
-        return run.status;
-    }
-
     // The four lines TRELLIQ.CFG stores for a password, as trelliq makes them.
     std::string PasswordLines(const std::string& text)
     {
@@ -65,22 +29,6 @@ protected:
         EXPECT_EQ(lines.size(), 40u) << words;
         return lines;
     }
-
-    nlohmann::json RunJson(const std::string& arguments, std::string& err)
-    {
-        std::string out;
-        const int status = Run(arguments, out, err);
-        EXPECT_EQ(status, 0) << out << err;
-        try {
-            return nlohmann::json::parse(out);
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << e.what() << "\n" << out << err;
-            return {};
-        }
-    }
-
-    ScratchMachine scratch;
-    std::filesystem::path home;
 };
 
 struct ExpectedItem {
@@ -196,6 +144,7 @@ TEST_F(DemoMenu, AConfigurationPasswordGuardsChanges)
     EXPECT_NE(err.find("--password"), std::string::npos) << err;
     EXPECT_FALSE(std::filesystem::exists(home / "MENUBMP")) << "nothing saved";
     EXPECT_EQ(Run("--yes menu --add-detected --save --password wrong", out, err), 2);
+    EXPECT_NE(err.find("the password given with --password is wrong"), std::string::npos) << err;
 
     const nlohmann::json saved = RunJson("--yes menu --add-detected --save --json --password secret", err);
     EXPECT_EQ(saved["saved"], true);
