@@ -13,8 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/disk/qzdisk.h"
-#include "engine/disk/qzdisklist.h"
+#include "engine/disk/diskrun.h"
 #include "engine/messages/bebuibridge.h"
 #include "install/installlibrary.h"
 #include "platform/homedir.h"
@@ -27,6 +26,7 @@ namespace {
 
 BEB_UIBRIDGE* gLibraryBridge = nullptr;
 UIBRIDGE* gBridgeBefore = nullptr;
+DiskRun* gDiskRun = nullptr;   // the disk list of the load, when the machine could be read
 
 bool AssumeYes()
 {
@@ -68,7 +68,7 @@ __attribute__((constructor)) void LoadInstallLibrary()
     // Nothing may escape into the dynamic loader: the installer's process
     // would end. Without a disk list the exports fail cleanly instead.
     try {
-        if (!gDiskList && LoadInstallMachine()) gDiskList = new QZDiskList;
+        if (!gDiskRun && LoadInstallMachine()) gDiskRun = new DiskRun(nullptr, false);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tqinstl: no disk list: %s\n", e.what());
     }
@@ -78,9 +78,8 @@ __attribute__((constructor)) void LoadInstallLibrary()
 
 __attribute__((destructor)) void UnloadInstallLibrary()
 {
-    delete gDiskList;
-    gDiskList = nullptr;
-    CloseVxdHandle();   // after the disks, which share it on Windows 9x
+    delete gDiskRun;    // the disk list, then the 9x driver handle
+    gDiskRun = nullptr;
     host::ForgetMachine();
     if (gLibraryBridge) {
         gUIBridge = gBridgeBefore;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/disk/qzbootrecord.h"
-#include "engine/disk/driveletters.h"
+#include "engine/disk/diskrun.h"
 #include "engine/disk/homepartition.h"
 #include "engine/disk/qzdisklist.h"
 #include "engine/disk/qzpartition.h"
@@ -118,20 +118,13 @@ void AddDiskCommands(CLI::App& app, ToolCommands& commands)
     auto json = std::make_shared<bool>(false);
     disks->add_flag("--json", *json, "print JSON");
     commands.push_back({disks, true, [json] {
-                            {
-                                SetHomeDir(HomeDirOfProgram(host::CurrentMachine().program));
-                                QZDiskList list;
-                                gDiskList = &list;
-                                AssignDriveLetters(&list);
-                                HomeLocation home;
-                                if (list.FindByNumber(1)) home.partition = FindHomePartition();
-                                if (home.partition) home.disk = 1;
-                                if (*json) PrintDisksJson(std::cout, list, home);
-                                else PrintDisksTable(std::cout, list, home);
-                                gDiskList = nullptr;
-                                ForgetHomePartition();
-                            }
-                            CloseVxdHandle();  // after the disks, as their owner closes it
+                            SetHomeDir(HomeDirOfProgram(host::CurrentMachine().program));
+                            const DiskRun run;
+                            HomeLocation home;
+                            if (run.disks().FindByNumber(1)) home.partition = FindHomePartition();
+                            if (home.partition) home.disk = 1;
+                            if (*json) PrintDisksJson(std::cout, run.disks(), home);
+                            else PrintDisksTable(std::cout, run.disks(), home);
                             return 0;
                         }});
 }

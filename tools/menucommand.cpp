@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/config/configfile.h"
+#include "engine/config/configurationrun.h"
 #include "engine/config/configtypes.h"
 #include "engine/config/detectsystems.h"
 #include "engine/config/menubitmaps.h"
@@ -18,8 +19,6 @@
 #include "engine/config/qzbootconfiguration.h"
 #include "engine/config/qzbootositem.h"
 #include "engine/config/qzbootoslist.h"
-#include "engine/disk/driveletters.h"
-#include "engine/disk/homepartition.h"
 #include "engine/disk/qzbootrecord.h"
 #include "engine/disk/qzdisklist.h"
 #include "engine/disk/qzpartition.h"
@@ -210,24 +209,22 @@ bool MayDisable(QZBootConfiguration& configuration)
                                   {item->name, p.bootRecord->VolumeLabel(), p.TypeName()}) == 0;
 }
 
-// The configuration run on the described machine, once the disk list is
-// the process's. The exit status.
-int RunOnDisks(QZDiskList& disks, const MenuOptions& options)
+// The configuration run on the described machine. The exit status.
+int RunOnMachine(const MenuOptions& options)
 {
+    const ConfigurationRun engine;
+    QZDiskList& disks = engine.disks();
+    QZBootConfiguration& configuration = engine.configuration();
+    QZBootOSList& systems = engine.systems();
+    // A critical report (no home partition, a broken disk list) ends the
+    // program after its box, as it ends the configuration program.
+    if (host::ApplicationExitRequested()) return 1;
     // A loader image on two primaries of disk 1 means two installations:
     // the configuration program refuses to run.
     if (QZDisk* first = disks.FindByNumber(1); first && IsInstalledMoreThanOnce(first)) {
         gUIBridge->ShowStopBox(TextInstalledTwiceTitle, gUIBridge->GetString(TextInstalledTwice), false);
         return 1;
     }
-    QZBootConfiguration configuration;
-    gBootConfiguration = &configuration;
-    QZBootOSList systems(&disks, &configuration);
-    gBootOSList = &systems;
-    // A critical report (no home partition, a broken disk list) ends the
-    // program after its box, as it ends the configuration program.
-    if (host::ApplicationExitRequested()) return 1;
-    configuration.BindItems(systems, disks);
 
     const bool changes = options.addDetected || options.save;
     if (changes && configuration.config->ConfigPasswordIsSet() &&
@@ -286,19 +283,7 @@ int RunOnDisks(QZDiskList& disks, const MenuOptions& options)
 int RunMenu(const MenuOptions& options)
 {
     SetHomeDir(HomeDirOfProgram(host::CurrentMachine().program));
-    int status = 0;
-    {
-        QZDiskList disks;
-        gDiskList = &disks;
-        AssignDriveLetters(&disks);
-        status = RunOnDisks(disks, options);
-        gBootOSList = nullptr;
-        gBootConfiguration = nullptr;
-        gDiskList = nullptr;
-        ForgetHomePartition();
-    }
-    CloseVxdHandle();   // after the disks, as their owner closes it
-    return status;
+    return RunOnMachine(options);
 }
 
 }  // namespace

@@ -8,8 +8,7 @@
 #include <iterator>
 
 #include "engine/config/passwords.h"
-#include "engine/disk/driveletters.h"
-#include "engine/disk/homepartition.h"
+#include "engine/disk/diskrun.h"
 #include "platform/homedir.h"
 #include "tests/support/diskbuilder.h"
 
@@ -124,25 +123,19 @@ std::vector<Part> StandardSecondDisk()
     };
 }
 
-MenuMachine::MenuMachine()
-{
-    ForgetHomePartition();
-}
-
-MenuMachine::~MenuMachine()
-{
-    gDiskList = nullptr;
-    disks_.reset();
-    CloseVxdHandle();
-    ForgetHomePartition();
-}
+MenuMachine::MenuMachine() = default;
+MenuMachine::~MenuMachine() = default;
 
 bool MenuMachine::Start(const std::vector<Part>& first, const std::vector<Part>& second)
 {
-    gDiskList = nullptr;
-    disks_.reset();
-    CloseVxdHandle();
-    ForgetHomePartition();
+    if (!Describe(first, second)) return false;
+    run_ = std::make_unique<DiskRun>();
+    return true;
+}
+
+bool MenuMachine::Describe(const std::vector<Part>& first, const std::vector<Part>& second)
+{
+    run_.reset();
     firstImage_ = scratch_.folder() / "disk1.img";
     DiskImage one(firstImage_, DiskSectors);
     DiskImage two(scratch_.folder() / "disk2.img", DiskSectors);
@@ -167,9 +160,6 @@ bool MenuMachine::Start(const std::vector<Part>& first, const std::vector<Part>&
         std::to_string(homeStart) + "\n" + moreDescription);
     if (!used) return false;
     SetHomeDir("C:\\TRELLIQ.ZV");
-    disks_ = std::make_unique<QZDiskList>();
-    gDiskList = disks_.get();
-    AssignDriveLetters(disks_.get());
     return true;
 }
 

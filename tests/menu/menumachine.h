@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/disk/diskrun.h"
 #include "engine/disk/qzdisklist.h"
 #include "tests/support/recordingbridge.h"
 #include "tests/support/scratchmachine.h"
@@ -68,6 +69,10 @@ public:
     // False, with a test failure, when the description is refused.
     bool Start(const std::vector<Part>& first = StandardFirstDisk(),
                const std::vector<Part>& second = StandardSecondDisk());
+    // Start without building the disk list: the machine is the host's and
+    // HomeDir is set, for a test that builds the run's objects itself.
+    bool Describe(const std::vector<Part>& first = StandardFirstDisk(),
+                  const std::vector<Part>& second = StandardSecondDisk());
     // Tables added to the description by the next Starts ("[faults]" ...).
     std::string moreDescription;
 
@@ -76,7 +81,7 @@ public:
     std::optional<std::string> HomeFile(const std::string& path) const;
     std::filesystem::path HomeFolder() const;
 
-    QZDiskList& disks() { return *disks_; }
+    QZDiskList& disks() { return run_->disks(); }
     RecordingBridge& bridge() { return bridge_; }
     ScratchMachine& scratch() { return scratch_; }
     const std::filesystem::path& FirstImage() const { return firstImage_; }
@@ -85,7 +90,7 @@ private:
     RecordingBridge bridge_;
     ScratchMachine scratch_;
     std::filesystem::path firstImage_;
-    std::unique_ptr<QZDiskList> disks_;
+    std::unique_ptr<DiskRun> run_;   // dropped before the scratch folder goes
 };
 
 // A menu item record in the configuration file's text, from its fields.
