@@ -1,12 +1,14 @@
 // trelliq config: reads a configuration file the way the configuration
 // program reads TRELLIQ.CFG, and writes back the text that a save would store.
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <iostream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,13 +25,46 @@
 
 namespace {
 
-// The program's bridge, counting the error reports it shows while installed.
-class CountingBridge : public BEB_UIBRIDGE {
+// "PATH:NUMBER: TEXT", the text of the line at `line` up to its end (null
+// gives none). Control characters are shown as \xNN, so that a damaged file
+// cannot move the terminal's cursor.
+std::string LinePlace(const std::string& path, int number, const char* line)
+{
+    std::string place = path + ":" + std::to_string(number) + ":";
+    if (!line || *line == '\0' || *line == '\r' || *line == '\n') return place;
+    place += ' ';
+    for (const char* c = line; *c != '\0' && *c != '\r' && *c != '\n'; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            place += escaped;
+        } else {
+            place += *c;
+        }
+    }
+    return place;
+}
+
+// The program's bridge while a file is read: counts the error reports it
+// shows, and after each report that the parser made while reading puts the
+// place on its own line, as compilers do: the file's path as given, the
+// line number and the line's text.
+class LocatingBridge : public BEB_UIBRIDGE {
 public:
-    CountingBridge() : previous_(gUIBridge) { gUIBridge = this; }
-    ~CountingBridge() override { gUIBridge = previous_; }
-    CountingBridge(const CountingBridge&) = delete;
-    CountingBridge& operator=(const CountingBridge&) = delete;
+    explicit LocatingBridge(std::string path) : path_(std::move(path)), previous_(gUIBridge) { gUIBridge = this; }
+    ~LocatingBridge() override { gUIBridge = previous_; }
+    LocatingBridge(const LocatingBridge&) = delete;
+    LocatingBridge& operator=(const LocatingBridge&) = delete;
+
+    // From here on the parser's reports are located. The version line is
+    // reported while the parser is made, before it can be named here; its
+    // place is still the parser's last line, so it is shown now.
+    void Locate(const QZParseConfig& parser)
+    {
+        parser_ = &parser;
+        ShowPendingPlaces();
+    }
 
     int reported = 0;
 
@@ -37,20 +72,44 @@ protected:
     int ShowErrorReport(int number, int severity, const std::string& body) override
     {
         ++reported;
-        return BEB_UIBRIDGE::ShowErrorReport(number, severity, body);
+        const int result = BEB_UIBRIDGE::ShowErrorReport(number, severity, body);
+        ShowPendingPlaces();
+        return result;
     }
 
 private:
+    void ShowPendingPlaces()
+    {
+        if (!parser_ || parser_->readReportCount == located_) return;
+        located_ = parser_->readReportCount;
+        std::cerr << LinePlace(path_, parser_->lastLineNumber, parser_->lastLine) << "\n";
+    }
+
+    std::string path_;
+    const QZParseConfig* parser_ = nullptr;
+    int located_ = 0;
     UIBRIDGE* previous_;
 };
 
-// The whole host file; false with a reason when it cannot be read.
-bool ReadHostFile(const std::string& path, std::string& text)
+// The whole host file; false with the system's reason when it cannot be read
+// (a folder opens but fails its first read).
+bool ReadHostFile(const std::string& path, std::string& text, std::string& reason)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    char block[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) reason = std::strerror(errno);
+        if (n <= 0) break;
+        text.append(block, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return reason.empty();
 }
 
 // Disks of the machine's disk list: every menu item read gets a visibility
@@ -99,13 +158,16 @@ template <typename Use>
 int WithConfigFile(const std::string& path, Use use)
 {
     std::string text;
-    if (!ReadHostFile(path, text)) {
-        std::cerr << "trelliq: cannot read " << path << "\n";
+    std::string reason;
+    if (!ReadHostFile(path, text, reason)) {
+        std::cerr << "trelliq: cannot read " << path << ": " << reason << "\n";
         return 2;
     }
-    CountingBridge bridge;
+    LocatingBridge bridge(path);
+    const int disks = MachineDiskCount();
     QZParseConfig parser(text.c_str(), nullptr, ConfigFileName);
-    parser.diskCount = MachineDiskCount();
+    bridge.Locate(parser);
+    parser.diskCount = disks;
     const ConfigRecords records = ReadRecords(parser);
     const int result = use(parser, records);
     return result != 0 ? result : bridge.reported ? 1 : 0;

@@ -105,10 +105,9 @@ QZParseConfig::QZParseConfig(const char* text, const char* directoryName, const 
         }
         // A bad version line has been reported; reading goes on. Stopping
         // here would give an empty menu, and the next save would store it
-        // over every entry of the user's file. The version is what the line
-        // gives as far as it could be read (the newest layout we know for a
-        // version above 2), and the status is cleared so that the first
-        // record is read normally and nothing is reported twice.
+        // over every entry of the user's file. ReadVersion has chosen the
+        // layout, and the status is cleared so that the first record is read
+        // normally and nothing is reported twice.
         status = StatusOk;
     }
     outBuffer = std::make_unique<char[]>(ConfigTextLimit + 1);
@@ -124,13 +123,17 @@ QZParseConfig::~QZParseConfig() = default;
 void QZParseConfig::SkipLine()
 {
     if (!input) return;  // a parser made without text reads nothing
+    lastLine = input;
+    lastLineNumber = lineNumber;
     while (!EndOfLine(*input)) ++input;
     if (*input == '\r') {
         ++input;
         if (*input == '\n') ++input;
+        ++lineNumber;
     } else if (*input == '\n') {
         ++input;
         if (*input == '\r') ++input;
+        ++lineNumber;
     }
 }
 
@@ -252,12 +255,20 @@ int32_t QZParseConfig::ReadVersion(bool report)
     char line[VersionLimit + 1];
     int error = TakeToken(line, sizeof line) != 0 ? ErrorVersion : 0;
     int32_t number = 0;
+    bool damaged = false;
     if (StartsWith(line, VersionPrefix)) {
         const char* rest = line + std::strlen(VersionPrefix);
         if (*rest == '\0') error = ErrorVersion;
         number = static_cast<int32_t>(LeadingNumber(rest, INT32_MAX));
+        damaged = *rest < '0' || *rest > '9';
     }
     ParseFailed(error, line, report);
+    // A version line that failed or names no number is damaged, and what
+    // follows it is most likely what our writer produced: reading that with
+    // an older layout would drop every record, and the next save would store
+    // the empty menu over the user's. A first line that reads cleanly
+    // without "VERSION " is the mark of a version-0 file and keeps its layout.
+    if ((error != 0 || damaged) && number < ConfigVersion) number = ConfigVersion;
     return number;
 }
 
@@ -419,6 +430,7 @@ void QZParseConfig::StartOutput()
 
 void QZParseConfig::ReportParseError(const char* token)
 {
+    ++readReportCount;
     gUIBridge->ReportErrorNumber(status, SeverityError, nullptr, {dirName, fileName, token ? token : ""});
 }
 

@@ -83,7 +83,9 @@ public:
 
     const char* input;          // read cursor into the caller's text
     int32_t status = StatusOk;  // StatusOk or the number of the failure
-    int32_t version = 0;        // from the first line; 0 when it had none
+    // From the first line; 0 when it had none. A damaged version line gives
+    // at least ConfigVersion: it is the layout the records are read with.
+    int32_t version = 0;
     char dirName[13];
     char fileName[15];
     std::unique_ptr<char[]> outBuffer;  // ConfigTextLimit + 1 bytes, always zero-terminated
@@ -94,6 +96,18 @@ public:
     int32_t diskCount = 0;
     // Records that NextItem dropped because of a bad value.
     int32_t droppedCount = 0;
+    // Reports made while reading the text, the version line's included,
+    // whether or not a record was dropped: 0 when the text read cleanly.
+    int32_t readReportCount = 0;
+
+    // Where reading is, for the owner to show beside a report: the number
+    // (from 1) of the line at `input`, and the start and number of the line
+    // consumed last (the one any read report concerns). Lines are counted
+    // as the reader ends them; lastLine points into the caller's text and
+    // is null until a line has been consumed.
+    int32_t lineNumber = 1;
+    const char* lastLine = nullptr;
+    int32_t lastLineNumber = 0;
 
 private:
     // 0 or the number of this call's own failure; `status` is left alone.

@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/config/qzitemdata.h"
 #include "engine/config/qztimerdata.h"
@@ -163,12 +165,14 @@ TEST(ParseConfig, VersionLine)
         {"VERSION 2", 2, false, ""},
         {"VERSION 1", 1, false, ""},
         {"VERSION 0", 0, false, ""},
-        {"VERSION x", 0, false, ""},
-        {"--Timer--", 0, false, ""},
-        {"VERSION ", 0, true, "VERSION "},
+        {"--Timer--", 0, false, ""},   // no version line: a version-0 file
+        // A damaged line is read on with the writer's layout.
+        {"VERSION x", 2, false, ""},
+        {"VERSION ", 2, true, "VERSION "},
         {"VERSION 3", 3, true, ""},
         {"VERSION 2 and more text", 2, true, "VERSION 2 and more"},  // cut at 18 characters
-        {"a first line longer than eighteen", 0, true, "a first line longe"},
+        {"VERSION 0 and more text", 2, true, "VERSION 0 and more"},
+        {"a first line longer than eighteen", 2, true, "a first line longe"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -204,6 +208,79 @@ TEST(ParseConfig, AfterABadVersionLineTheRecordsAreReadAndSavedWhole)
     p.WriteItem(*record);
     EXPECT_EQ(Output(p), "VERSION 2\r\n\r\n--Timer--\r\n7\r\nTrue\r\nTrue\r\n\r\n");
     EXPECT_EQ(bridge.numbers(), std::vector<int>{210}) << bridge.Describe();
+}
+
+namespace {
+
+// Notes where the parser stood at each report: the number and text of the
+// line it had taken last.
+class PlaceRecordingBridge : public RecordingBridge {
+public:
+    const QZParseConfig* parser = nullptr;
+    std::vector<std::pair<int, std::string>> places;
+
+protected:
+    int ShowErrorReport(int number, int severity, const std::string& body) override
+    {
+        if (parser) {
+            const char* end = parser->lastLine;
+            while (*end && *end != '\r' && *end != '\n') ++end;
+            places.emplace_back(parser->lastLineNumber, std::string(parser->lastLine, end));
+        }
+        return RecordingBridge::ShowErrorReport(number, severity, body);
+    }
+};
+
+}  // namespace
+
+TEST(ParseConfig, KnowsTheNumberAndTextOfTheLineEachReportConcerns)
+{
+    // Lines 1-4: version, empty, comment, stray; 5-9 a timer with a bad
+    // value on line 6 and its other values taken as stray lines; 10-13 a
+    // timer with a bad last value; 14-17 a good timer; 18-20 a timer whose
+    // bad value on line 20 has no line end after it.
+    const std::vector<std::string> lines = {
+        "VERSION 2", "", ";x", "stray", "--Timer--", "7a", "True", "False", "",
+        "--Timer--", "7", "True", "maybe", "--Timer--", "8", "True", "True", "--Timer--x", "5"};
+    for (const std::string eol : {"\r\n", "\n", "\n\r", "\r"}) {
+        SCOPED_TRACE(Printable(eol));
+        std::string text;
+        for (const std::string& line : lines) text += line + eol;
+        text += "oops";
+        PlaceRecordingBridge bridge;
+        QZParseConfig p(text.c_str(), nullptr, "TRELLIQ.CFG");
+        bridge.parser = &p;
+        int kept = 0;
+        while (p.NextItem()) ++kept;
+        EXPECT_EQ(kept, 1);
+        EXPECT_EQ(bridge.numbers(), (std::vector<int>{203, 206, 206})) << bridge.Describe();
+        EXPECT_EQ(bridge.places,
+                  (std::vector<std::pair<int, std::string>>{{6, "7a"}, {13, "maybe"}, {20, "oops"}}));
+        EXPECT_EQ(p.readReportCount, 3);
+        EXPECT_EQ(p.lineNumber, 20) << "the last line has no end";
+    }
+}
+
+TEST(ParseConfig, TheVersionLineIsLineOneAndItsReportCounts)
+{
+    for (const char* first : {"VERSION ", "VERSION 7"}) {
+        SCOPED_TRACE(first);
+        RecordingBridge bridge;
+        const std::string text = std::string(first) + "\r\n\r\n--Timer--\r\n7\r\nTrue\r\nTrue\r\n";
+        QZParseConfig p(text.c_str(), nullptr, "TRELLIQ.CFG");
+        EXPECT_EQ(bridge.numbers(), std::vector<int>{210}) << bridge.Describe();
+        EXPECT_EQ(p.readReportCount, 1) << "a report that drops no record still counts";
+        EXPECT_EQ(p.lastLineNumber, 1);
+        EXPECT_EQ(p.lastLine, text.c_str());
+        EXPECT_TRUE(p.NextItem());
+        EXPECT_EQ(p.droppedCount, 0);
+    }
+    RecordingBridge bridge;
+    QZParseConfig clean("VERSION 2\r\n\r\n--Timer--\r\n7\r\nTrue\r\nTrue\r\n", nullptr, "TRELLIQ.CFG");
+    while (clean.NextItem()) {
+    }
+    EXPECT_EQ(clean.readReportCount, 0);
+    EXPECT_EQ(clean.lineNumber, 7);
 }
 
 TEST(ParseConfig, SkipsCommentsAndStrayLinesOnlyBetweenRecords)

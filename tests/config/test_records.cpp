@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -259,6 +260,50 @@ TEST(Records, GoldenFileIsWrittenBackByteForByte)
     EXPECT_TRUE(items[1]->PasswordIsSet());
     EXPECT_FALSE(items[0]->PasswordIsSet());
     EXPECT_EQ(items[0]->serialLow, 0x1A2B3C4Du);
+}
+
+TEST(Records, AVersionTwoBodyAfterADamagedVersionLineKeepsEveryRecord)
+{
+    // Whatever is wrong with the first line, the body is read with the
+    // layout the writer produces: every record is kept and a save gives the
+    // file back as it was. Only the line itself is reported, as before.
+    const std::string golden = Fixture("golden-v2.cfg");
+    const std::string body = golden.substr(golden.find("\r\n"));   // the first line's end onward
+    struct Case {
+        std::string line;
+        int version;
+        bool reported;       // 210, once
+        std::string token;   // what the report names
+    };
+    const Case cases[] = {
+        {"VERSION ", 2, true, "VERSION "},
+        {"VERSION 3", 3, true, ""},
+        {"VERSION 999999999999", INT32_MAX, true, "VERSION 9999999999"},   // held, cut at 18
+        {"VERSION 1 and a damaged tail", 2, true, "VERSION 1 and a da"},
+        {"a first line of more than eighteen characters", 2, true, "a first line of mo"},
+        {"VERSION x", 2, false, ""},
+        {"VERSION  2", 2, false, ""},
+        {"VERSION -2", 2, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        RecordingBridge bridge;
+        ConfigRun run(c.line + body, 2);
+        EXPECT_EQ(run.parser.version, c.version);
+        EXPECT_EQ(run.records.size(), 5u) << bridge.Describe();
+        EXPECT_EQ(run.parser.droppedCount, 0);
+        if (c.reported) {
+            ASSERT_EQ(bridge.numbers(), std::vector<int>{210}) << bridge.Describe();
+            EXPECT_NE(bridge.reports()[0].text.find("string '" + c.token + "'\r\nInvalid version number"),
+                      std::string::npos)
+                << bridge.Describe();
+        } else {
+            EXPECT_TRUE(bridge.reports().empty()) << bridge.Describe();
+        }
+        EXPECT_EQ(run.parser.readReportCount, c.reported ? 1 : 0);
+        const std::string saved = run.Saved();
+        EXPECT_TRUE(saved == golden) << FirstDifference(saved, golden);
+    }
 }
 
 TEST(Records, AnOldUserMaskWithBitSevenDoesNotBecomeAnOverride)

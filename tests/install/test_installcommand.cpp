@@ -224,8 +224,9 @@ TEST_F(Install, CheckBitmapIsTheBackgroundChoosersTest)
     m.PutRootFile('C', "HEAD.BMP", head);
     m.PutRootFile('C', "CUT.BMP", Bytes(base.begin(), base.end() - 1));
     m.PutRootFile('C', "EMPTY.BMP", {});
+    m.MakeHomeFolder('C');
 
-    struct Case { const char* path; const char* output; int status; };
+    struct Case { std::string path; const char* output; int status; };
     const Case cases[] = {
         {"C:\\BASE.BMP", "1\n", 0},        // the shipped default base
         {"c:\\base.bmp", "1\n", 0},        // Windows paths ignore case
@@ -234,12 +235,20 @@ TEST_F(Install, CheckBitmapIsTheBackgroundChoosersTest)
         {"C:\\EMPTY.BMP", "0\n", 1},
         {"C:\\MISSING.BMP", "0\n", 1},
         {"Q:\\BASE.BMP", "0\n", 1},        // no such drive
+        // Paths that name no file get the same plain answer, and nothing
+        // else: no message, no crash.
+        {"", "0\n", 1},
+        {"C:\\TRELLIQ.ZV", "0\n", 1},     // a folder
+        {"C:\\", "0\n", 1},
+        {"\\\\server\\share\\BASE.BMP", "0\n", 1},
+        {"C:\\" + std::string(70000, 'A') + "\\BASE.BMP", "0\n", 1},
+        {"C:\\" + std::string(300, 'B') + ".BMP", "0\n", 1},
     };
     for (const Case& c : cases) {
         const CommandResult run = m.Install("check-bitmap " + Quoted(c.path));
         // Nothing but the result: the check shows no message.
-        EXPECT_EQ(run.out, c.output) << c.path;
-        EXPECT_EQ(run.status, c.status) << c.path;
+        EXPECT_EQ(run.out, c.output) << c.path.substr(0, 80);
+        EXPECT_EQ(run.status, c.status) << c.path.substr(0, 80);
     }
 }
 

@@ -3,10 +3,13 @@
 // drops exactly the bad records, password prints the stored words.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/scratchmachine.h"
 
@@ -84,16 +87,21 @@ TEST_F(ConfigCommand, CheckNamesEveryBadLineAndDropsOnlyTheBadRecords)
     scratch.WriteFile("broken.cfg", golden);
 
     std::string out, err;
-    EXPECT_EQ(Trelliq("config check " + (scratch.folder() / "broken.cfg").string(), &out, &err), 1) << err;
+    const std::string path = (scratch.folder() / "broken.cfg").string();
+    EXPECT_EQ(Trelliq("config check " + path, &out, &err), 1) << err;
     EXPECT_EQ(out, "records read: 2, records dropped: 3\n");
+    // Each report is followed by the place of its line.
     for (const std::string& expected : {
              std::string("Error #8206 \n\nError parsing file 'TRELLIQ.ZV\\TRELLIQ.CFG'\nwhile processing string "
-                         "'true'\nInvalid true/false value\n"),
+                         "'true'\nInvalid true/false value\n") +
+                 path + ":18: true\n",
              std::string("Error #8204 \n\nError parsing file 'TRELLIQ.ZV\\TRELLIQ.CFG'\nwhile processing string "
-                         "'A'\nInvalid hexadecimal byte\n"),
+                         "'A'\nInvalid hexadecimal byte\n") +
+                 path + ":64: A\n",
              std::string("Error #8202 \n\nError parsing file 'TRELLIQ.ZV\\TRELLIQ.CFG'\nwhile processing string "
                          "'XWindows 2000 Professional on the second disk, with a name of eighty characters.'"
-                         "\nString token too big\n")}) {
+                         "\nString token too big\n") +
+                 path + ":76: XWindows 2000 Professional on the second disk, with a name of eighty characters..\n"}) {
         EXPECT_NE(err.find(expected), std::string::npos) << "missing:\n" << expected << "in:\n" << err;
     }
     EXPECT_EQ(err.find("Error #8206"), err.rfind("Error #8206")) << "each reported once:\n" << err;
@@ -101,6 +109,85 @@ TEST_F(ConfigCommand, CheckNamesEveryBadLineAndDropsOnlyTheBadRecords)
     EXPECT_EQ(Trelliq("config check " + Fixture("golden-v2-commented.cfg"), &out, &err), 0) << err;
     EXPECT_EQ(out, "records read: 5, records dropped: 0\n");
     EXPECT_EQ(err, "");
+}
+
+TEST_F(ConfigCommand, CheckAndFormatPlaceEachReportedLine)
+{
+    // The engine's report stays as it is; the line after it gives the file
+    // as named on the command line, the line number and the line's text.
+    const std::string commented = ReadAll(Fixture("golden-v2-commented.cfg"));
+    const std::string golden = ReadAll(Fixture("golden-v2.cfg"));
+    ASSERT_FALSE(commented.empty());
+    ASSERT_FALSE(golden.empty());
+    auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string summary;   // of config check
+        std::string report;    // the last line of the engine's report
+        std::string place;     // after "PATH:"
+    };
+    const Case cases[] = {
+        {"bad line 7", replaced(commented, "False\r\nTrue\r\n", "False\r\nYes\r\n"),
+         "records read: 4, records dropped: 1", "while processing string 'Yes'\nInvalid true/false value\n",
+         "7: Yes"},
+        {"damaged version line", "VERSION \r\n" + golden.substr(golden.find("\r\n") + 2),
+         "records read: 5, records dropped: 0", "while processing string 'VERSION '\nInvalid version number\n",
+         "1: VERSION "},
+        {"control characters", replaced(golden, "--Timer--\r\n7\r\n", "--Timer--\r\n7\x1b[2J\t\r\n"),
+         "records read: 4, records dropped: 1", "Long token invalid\n", "4: 7\\x1B[2J\\x09"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = scratch.WriteFile("case.cfg", c.text).string();
+        std::string out, err;
+        EXPECT_EQ(Trelliq("config check " + path, &out, &err), 1) << err;
+        EXPECT_EQ(out, c.summary + "\n");
+        EXPECT_NE(err.find(c.report + path + ":" + c.place + "\n"), std::string::npos) << err;
+        EXPECT_EQ(err.find(path + ":"), err.rfind(path + ":")) << "one report, one place:\n" << err;
+
+        EXPECT_EQ(Trelliq("config format " + path, &out, &err), 1) << err;
+        EXPECT_NE(err.find(c.report + path + ":" + c.place + "\n"), std::string::npos) << err;
+        EXPECT_EQ(out.find(path), std::string::npos) << "places go to standard error only";
+    }
+}
+
+TEST_F(ConfigCommand, AFileThatCannotBeReadGivesOneLineAndStatusTwo)
+{
+    // Tests run as root, where permissions do not stop reading: these paths
+    // fail for anyone.
+    scratch.MakeFolder("folder");
+    scratch.WriteFile("plain.cfg", "VERSION 2\r\n");
+    const std::filesystem::path dangling = scratch.folder() / "dangling.cfg";
+    std::filesystem::create_symlink(scratch.folder() / "gone.cfg", dangling);
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    std::vector<Case> cases = {
+        {(scratch.folder() / "folder").string(), "Is a directory"},
+        {dangling.string(), "No such file or directory"},
+        {(scratch.folder() / "missing.cfg").string(), "No such file or directory"},
+        {(scratch.folder() / "plain.cfg" / "x.cfg").string(), "Not a directory"},
+    };
+    if (::geteuid() != 0) {
+        const std::filesystem::path locked = scratch.WriteFile("locked.cfg", "VERSION 2\r\n");
+        std::filesystem::permissions(locked, std::filesystem::perms::none);
+        cases.push_back({locked.string(), "Permission denied"});
+    }
+    for (const Case& c : cases) {
+        for (const char* command : {"config check ", "config format "}) {
+            SCOPED_TRACE(command + c.path);
+            std::string out, err;
+            EXPECT_EQ(Trelliq(command + c.path, &out, &err), 2) << err;
+            EXPECT_EQ(err, "trelliq: cannot read " + c.path + ": " + c.reason + "\n");
+            EXPECT_EQ(out, "");
+        }
+    }
 }
 
 TEST_F(ConfigCommand, PasswordPrintsTheStoredWords)
