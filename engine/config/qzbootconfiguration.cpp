@@ -14,7 +14,6 @@
 #include "engine/disk/qzdisklist.h"
 #include "engine/loader/installloader.h"
 #include "engine/messages/messagetables.h"
-#include "engine/messages/reportcounter.h"
 #include "engine/messages/uibridge.h"
 #include "platform/homedir.h"
 #include "platform/homefiles.h"
@@ -68,7 +67,7 @@ bool IsPlainHomeName(const char* name)
     return std::strstr(name, "..") == nullptr;
 }
 
-std::unique_ptr<char[]> LoadConfigText(long* lengthOut)
+std::unique_ptr<char[]> LoadConfigText(long* lengthOut, bool* unreadable)
 {
     QZFile file;
     if (!file.Open(nullptr, ConfigFileName, host::O_RDONLY_ | host::O_BINARY_)) return nullptr;
@@ -76,11 +75,13 @@ std::unique_ptr<char[]> LoadConfigText(long* lengthOut)
     if (lengthOut) *lengthOut = length;
     if (length < 0) {
         gUIBridge->ReportErrorNumber(ErrorFileSize, SeverityError, nullptr, {HomeDirName, ConfigFileName});
+        if (unreadable) *unreadable = true;
         return nullptr;
     }
     std::unique_ptr<char[]> text(new (std::nothrow) char[static_cast<size_t>(length) + 1]);
     if (!text || file.Read(text.get(), static_cast<unsigned>(length)) != length) {
         gUIBridge->ReportErrorNumber(ErrorReadFile, SeverityError, nullptr, {HomeDirName, ConfigFileName});
+        if (unreadable) *unreadable = true;
         return nullptr;
     }
     text[length] = '\0';
@@ -90,16 +91,15 @@ std::unique_ptr<char[]> LoadConfigText(long* lengthOut)
 QZBootConfiguration::QZBootConfiguration()
 {
     QZConfigData::advancedHidingChanged = &UpdateProcessAutoMasks;
-    const ReportCounter reports;
-    configText = LoadConfigText(&configTextLength);
-    readFailed = !configText && reports.Count() > 0;
+    configText = LoadConfigText(&configTextLength, &readFailed);
     parser = std::make_unique<QZParseConfig>(configText.get(), nullptr, ConfigFileName);
     parser->diskCount = gDiskList ? gDiskList->count : 0;
-    const int records = TakeRecords();
+    const TakenRecords taken = TakeRecords();
     // Damaged too, though nothing was reported: a zero byte ends the text
     // early, and a file of which no record could be read was not understood.
     const bool cutShort = configText && std::strlen(configText.get()) < static_cast<size_t>(configTextLength);
-    readReported = reports.Count() > 0 || cutShort || (configTextLength > 0 && records == 0);
+    readReported = readFailed || parser->readReportCount > 0 || taken.overLimit || cutShort ||
+                   (configTextLength > 0 && taken.read == 0);
     if (!timer) timer = std::make_unique<QZTimerData>(parser.get());
     if (!config) config = std::make_unique<QZConfigData>(parser.get());
     for (int i = 0; i < itemCount; ++i) ReadItemFiles(*items[i]);
@@ -110,11 +110,11 @@ QZBootConfiguration::~QZBootConfiguration()
     if (gBootConfiguration == this) gBootConfiguration = nullptr;
 }
 
-int QZBootConfiguration::TakeRecords()
+QZBootConfiguration::TakenRecords QZBootConfiguration::TakeRecords()
 {
-    int read = 0;
+    TakenRecords taken;
     while (std::unique_ptr<QZItemData> record = parser->NextItem()) {
-        ++read;
+        ++taken.read;
         switch (record->Kind()) {
         case KindTimer: timer.reset(static_cast<QZTimerData*>(record.release())); break;
         case KindConfig: config.reset(static_cast<QZConfigData*>(record.release())); break;
@@ -124,6 +124,7 @@ int QZBootConfiguration::TakeRecords()
             if (item->osType == OSTypeInstall) break;
             if (itemCount >= MaxLoadedItems) {
                 gUIBridge->ReportErrorNumber(ErrorTooManyItems, SeverityError, nullptr);
+                taken.overLimit = true;
                 break;
             }
             item->owner = this;
@@ -133,7 +134,7 @@ int QZBootConfiguration::TakeRecords()
         default: break;
         }
     }
-    return read;
+    return taken;
 }
 
 void QZBootConfiguration::ReadItemFiles(QZMenuItemData& item)

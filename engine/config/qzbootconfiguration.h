@@ -116,7 +116,11 @@ public:
     int32_t itemCount = 0;
 
 private:
-    int TakeRecords();   // the records read
+    struct TakenRecords {
+        int read = 0;            // records the parser gave
+        bool overLimit = false;  // items dropped past the 35 a load keeps (53 reported)
+    };
+    TakenRecords TakeRecords();
     void ReadItemFiles(QZMenuItemData& item);
     // Keeps the loaded file as TRELLIQ.BAK when its reading reported
     // anything. 0, or 153 (reported) when it could not be kept.
@@ -127,8 +131,9 @@ private:
 // HomeDir\TRELLIQ.CFG followed by a zero byte, or null: silently when the
 // file cannot be opened (a first run), after reporting 154 when its length
 // cannot be taken and 152 when it cannot be read whole. `length` (when
-// given) receives the file's length in bytes.
-std::unique_ptr<char[]> LoadConfigText(long* length = nullptr);
+// given) receives the file's length in bytes; `unreadable` (when given) is
+// set when the file is there but could not be read (154 or 152).
+std::unique_ptr<char[]> LoadConfigText(long* length = nullptr, bool* unreadable = nullptr);
 
 // True when `name` names a file or folder directly below the folder it is
 // read from: not empty, and without a backslash, slash, drive colon or "..".
