@@ -18,6 +18,7 @@
 #include "engine/config/qzmenuitemdata.h"
 #include "engine/config/qzparseconfig.h"
 #include "engine/config/qztimerdata.h"
+#include "engine/disk/diskrun.h"
 #include "engine/disk/qzdisklist.h"
 #include "engine/messages/bebuibridge.h"
 #include "platform/platformservices.h"
@@ -116,13 +117,8 @@ bool ReadHostFile(const std::string& path, std::string& text, std::string& reaso
 // record per disk, as in the configuration program.
 int MachineDiskCount()
 {
-    int count = 0;
-    {
-        QZDiskList disks;
-        count = disks.count;
-    }
-    CloseVxdHandle();  // after the disks, as their owner closes it
-    return count;
+    const DiskRun run(nullptr, false);
+    return run.disks().count;
 }
 
 // The records of the file as the configuration program keeps them: the last
