@@ -87,7 +87,7 @@ TEST_F(DrawingModule, DisksLoadsNothingOfQtEvenWithTheModuleBesideIt)
 {
     // The dynamic loader names every file it maps.
     const CommandResult run = Run(TRELLIQ_EXE, "disks --json", "LD_DEBUG=files");
-    ASSERT_NE(run.out.find("file=libstdc++"), std::string::npos) << run.out;
+    ASSERT_NE(run.out.find("file=libc.so.6"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("libQt6"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("libtqdraw"), std::string::npos) << run.out;
 }
