@@ -28,6 +28,7 @@
 #include "platform/homedir.h"
 #include "platform/host/machine.h"
 #include "platform/host/messagebox.h"
+#include "tools/drawingmodule.h"
 #include "tools/toolcommand.h"
 
 namespace {
@@ -282,6 +283,8 @@ int RunOnMachine(const MenuOptions& options)
 
 int RunMenu(const MenuOptions& options)
 {
+    // A save draws the items' missing pictures, which needs the drawing module.
+    if (options.save && !LoadDrawingModule()) return 2;
     SetHomeDir(HomeDirOfProgram(host::CurrentMachine().program));
     return RunOnMachine(options);
 }

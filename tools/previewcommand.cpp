@@ -3,11 +3,9 @@
 // and each entry's normal or selected picture at the rectangle that
 // TRELLIQ.CFG gives it, written as a 640 x 480 PNG.
 
-#include <QColor>
-#include <QImage>
-#include <QString>
-
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -25,16 +23,52 @@
 #include "platform/homedir.h"
 #include "platform/homefiles.h"
 #include "platform/host/machine.h"
+#include "tools/drawingmodule.h"
 #include "tools/toolcommand.h"
 
 namespace {
 
 constexpr size_t BackgroundBandsOffset = 10;
+// More than any menu holds; a larger --selected is beyond the last entry.
+constexpr long MaxSelectable = 1000;
 
 struct PreviewOptions {
     std::string out = "preview.png";
-    int selected = -1;  // entry position from 0; -1: the default entry
+    std::string selected;  // entry position from 1, as `menu` shows it; empty: the default entry
 };
+
+// The position --selected gives (from 1), 0 when not given, -1 after saying
+// why the text names no position.
+int SelectedPosition(const std::string& text)
+{
+    if (text.empty()) return 0;
+    char* end = nullptr;
+    errno = 0;
+    const long position = std::strtol(text.c_str(), &end, 10);
+    if (*end || errno || end == text.c_str()) {
+        std::cerr << "trelliq: --selected " << text << ": not an entry position (a number from 1)\n";
+        return -1;
+    }
+    if (position < 1) {
+        std::cerr << "trelliq: --selected " << text << ": entries are counted from 1\n";
+        return -1;
+    }
+    return position > MaxSelectable ? MaxSelectable + 1 : static_cast<int>(position);
+}
+
+// `bytes` as the whole file `path`; false after one line naming the path
+// and the reason (a folder, a missing folder, no permission, a full disk).
+bool WriteOutputFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    bool written = file != nullptr;
+    if (file) {
+        written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        written = std::fclose(file) == 0 && written;
+    }
+    if (!written) std::cerr << "trelliq: cannot write " << path << ": " << std::strerror(errno) << "\n";
+    return written;
+}
 
 // A directory or file name read from TRELLIQ.CFG names a file of the home
 // directory only: a separator, a drive or a parent step would leave it.
@@ -97,21 +131,13 @@ void DrawEntry(ZVVirtualScreen& screen, const QZMenuItemData& item, const uint8_
     }
 }
 
-bool SavePng(const ZVVirtualScreen& screen, const std::string& path)
-{
-    QImage image(screen.screenWidth, screen.screenHeight, QImage::Format_Indexed8);
-    QList<QRgb> colours;
-    for (const PaletteColour& c : StandardPalette) colours.append(qRgb(c.red, c.green, c.blue));
-    image.setColorTable(colours);
-    for (int32_t y = 0; y < screen.screenHeight; ++y) {
-        std::memcpy(image.scanLine(y), screen.pixels.get() + static_cast<size_t>(y) * screen.screenWidth,
-                    static_cast<size_t>(screen.screenWidth));
-    }
-    return image.save(QString::fromStdString(path), "PNG");
-}
-
 int RunPreview(const PreviewOptions& options)
 {
+    const int position = SelectedPosition(options.selected);
+    if (position < 0) return 2;
+    // Writing the PNG needs the drawing module.
+    if (!LoadDrawingModule()) return 2;
+
     SetHomeDir(HomeDirOfProgram(host::CurrentMachine().program));
     int reported = 0;
     ZVVirtualScreen screen(MenuScreenWidth, MenuScreenHeight);
@@ -136,11 +162,12 @@ int RunPreview(const PreviewOptions& options)
     }
     if (parser.status != StatusOk || parser.droppedCount) ++reported;
 
-    int selected = options.selected;
-    if (selected >= static_cast<int>(entries.size())) {
-        std::cerr << "trelliq: there is no entry " << selected << "; the menu has " << entries.size() << "\n";
+    if (position > static_cast<int>(entries.size())) {
+        std::cerr << "trelliq: --selected " << options.selected << ": the menu has " << entries.size()
+                  << (entries.size() == 1 ? " entry\n" : " entries\n");
         return 2;
     }
+    int selected = position - 1;  // index into entries; -1: none
     if (selected < 0 && !entries.empty()) {
         selected = 0;
         for (size_t i = 0; i < entries.size(); ++i) {
@@ -159,12 +186,14 @@ int RunPreview(const PreviewOptions& options)
         if (picture) DrawEntry(screen, item, picture.get(), static_cast<size_t>(pictureSize));
     }
 
-    if (!SavePng(screen, options.out)) {
-        std::cerr << "trelliq: cannot write " << options.out << "\n";
+    const std::vector<uint8_t> png = EncodePalettePng(screen.pixels.get(), screen.screenWidth, screen.screenHeight);
+    if (png.empty()) {
+        std::cerr << "trelliq: the drawing module could not encode the PNG for " << options.out << "\n";
         return 2;
     }
+    if (!WriteOutputFile(options.out, png)) return 2;
     std::cout << "wrote " << options.out << ": " << entries.size() << " entries";
-    if (selected >= 0) std::cout << ", entry " << selected << " selected";
+    if (selected >= 0) std::cout << ", entry " << selected + 1 << " selected";
     std::cout << "\n";
     return reported ? 1 : 0;
 }
@@ -178,8 +207,8 @@ void AddPreviewCommands(CLI::App& app, ToolCommands& commands)
         "preview", "draw the boot-time screen from the home directory's files (BACKGRND.TQB, TRELLIQ.CFG and the "
                    "entries' pictures) into a 640 x 480 PNG");
     preview->add_option("--out", options->out, "the PNG to write (default preview.png)");
-    preview->add_option("--selected", options->selected, "the entry shown selected, by position from 0 (default: "
-                                                         "the default entry)")
-        ->check(CLI::NonNegativeNumber);
+    preview->add_option("--selected", options->selected,
+                        "the entry shown selected, by its position from 1 as menu shows it (default: the default "
+                        "entry)");
     commands.push_back({preview, true, [options] { return RunPreview(*options); }});
 }

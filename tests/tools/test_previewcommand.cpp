@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,8 +115,13 @@ protected:
 
     CommandResult Preview(const std::string& options)
     {
-        return RunCapture(std::string(TRELLIQ_EXE) + " --machine " + machine + " preview --out " +
-                          (scratch.folder() / "preview.png").string() + " " + options);
+        return PreviewTo(scratch.folder() / "preview.png", options);
+    }
+
+    CommandResult PreviewTo(const std::filesystem::path& out, const std::string& options, const std::string& runAs = "")
+    {
+        return RunCapture(runAs + std::string(TRELLIQ_EXE) + " --machine " + machine + " preview --out '" +
+                          out.string() + "' " + options);
     }
 
     // The entry rows as the PNG shows them: the fill colour of each entry's
@@ -155,8 +162,8 @@ TEST_F(PreviewCommand, DrawsTheBackgroundAndEachEntryWithTheDefaultSelected)
     struct Case { const char* options; std::vector<int> rows; };
     const Case cases[] = {
         {"", {7, 4, 7}},
-        {"--selected 0", {4, 7, 7}},
-        {"--selected 2", {7, 7, 4}},
+        {"--selected 1", {4, 7, 7}},
+        {"--selected 3", {7, 7, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);
@@ -173,8 +180,60 @@ TEST_F(PreviewCommand, DrawsTheBackgroundAndEachEntryWithTheDefaultSelected)
         EXPECT_EQ(png.At(44, 7), 15);
         EXPECT_EQ(png.At(207, 140), 0);
     }
-    const CommandResult beyond = Preview("--selected 3");
-    EXPECT_EQ(beyond.status, 2) << beyond.out;
+}
+
+// Positions count from 1, as `trelliq menu` shows them; anything else is a
+// usage error that writes nothing.
+TEST_F(PreviewCommand, SelectedOutsideTheMenuIsAUsageError)
+{
+    WriteConfig(ThreeEntries);
+    struct Case { const char* selected; const char* line; };
+    const Case cases[] = {
+        {"0", "trelliq: --selected 0: entries are counted from 1\n"},
+        {"-1", "trelliq: --selected -1: entries are counted from 1\n"},
+        {"4", "trelliq: --selected 4: the menu has 3 entries\n"},
+        {"99999999999", "trelliq: --selected 99999999999: the menu has 3 entries\n"},
+        {"2x", "trelliq: --selected 2x: not an entry position (a number from 1)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected);
+        const CommandResult run = Preview(std::string("--selected=") + c.selected);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, c.line);
+        EXPECT_FALSE(std::filesystem::exists(scratch.folder() / "preview.png"));
+    }
+}
+
+// An --out that cannot be written is named with the reason, exit 2. As root
+// the folder's permissions do not stop a write, so that case runs as nobody.
+TEST_F(PreviewCommand, AnOutputThatCannotBeWrittenIsNamed)
+{
+    WriteConfig(ThreeEntries);
+    const std::filesystem::path locked = scratch.MakeFolder("locked");
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                             std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    std::string asNobody;
+    if (::geteuid() == 0) {
+        std::filesystem::permissions(scratch.folder(), std::filesystem::perms::others_read |
+                                                           std::filesystem::perms::others_exec,
+                                     std::filesystem::perm_options::add);
+        asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    struct Case { std::filesystem::path out; std::string runAs; const char* reason; };
+    const Case cases[] = {
+        {scratch.folder(), "", "Is a directory"},
+        {scratch.folder() / "missing/preview.png", "", "No such file or directory"},
+        {scratch.folder() / "machine.toml/preview.png", "", "Not a directory"},
+        {locked / "preview.png", asNobody, "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out);
+        const CommandResult run = PreviewTo(c.out, "", c.runAs);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "trelliq: cannot write " + c.out.string() + ": " + c.reason + "\n");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(locked));
 }
 
 TEST_F(PreviewCommand, NamesLeavingTheHomeDirectoryAreNeverOpened)
