@@ -4,6 +4,7 @@
 
 #include "engine/disk/ntnativecalls.h"
 #include "engine/disk/osversion.h"
+#include "engine/disk/partitiontypes.h"
 #include "engine/disk/qzdisklist.h"
 #include "engine/disk/qzpartition.h"
 #include "engine/disk/qzpartitionlist.h"
@@ -149,16 +150,18 @@ int VolumeSerialOf(char letter, uint32_t* serial)
 
 int LetterEligible(const QZPartition* partition)
 {
-    switch (partition->type) {
-    case 0x01: case 0x04: case 0x06: case 0x0E:
+    const uint8_t type = partition->type;
+    if (IsHiddenType(type)) return 0;
+    switch (FatFamilyOf(type)) {
+    case FatFamily::Fat12:
+    case FatFamily::Fat16:
         return 1;
-    case 0x07:
-        return GetPlatform() == PlatformWindowsNT ? 1 : 0;
-    case 0x0B: case 0x0C:
+    case FatFamily::Fat32:
         return Fat32CapableWindows();
-    default:
-        return 0;
+    case FatFamily::None:
+        break;
     }
+    return type == 0x07 && GetPlatform() == PlatformWindowsNT ? 1 : 0;
 }
 
 int GetLetterPartitionInfo(char letter, uint8_t* info)
