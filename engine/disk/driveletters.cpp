@@ -9,6 +9,7 @@
 #include "engine/disk/qzpartition.h"
 #include "engine/disk/qzpartitionlist.h"
 #include "engine/messages/formatnumbered.h"
+#include "platform/host/littleendian.h"
 #include "platform/platformservices.h"
 
 namespace {
@@ -183,9 +184,7 @@ int QueryLetterLocation(int index, uint8_t* disk, uint32_t* start)
     const char letter = LetterOf(index);
     uint8_t info[32] = {};
     if (GetLetterPartitionInfo(letter, info) != 0) return 1;
-    uint64_t offset = 0;
-    for (int i = 7; i >= 0; --i) offset = offset << 8 | info[i];
-    *start = static_cast<uint32_t>(offset / 512);
+    *start = static_cast<uint32_t>(Le64(info) / 512);
 
     char device[1000] = {};
     const std::string name = FormatNumbered("%c1:", letter);
