@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/disk/homepartition.h"
+#include "engine/disk/partitionfat.h"
 #include "engine/disk/qzbootrecord.h"
 #include "engine/disk/qzdisklist.h"
 #include "engine/disk/qzpartition.h"
@@ -69,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         (void)IsInstalledMoreThanOnce(list.first);
     }
-    CloseFile();
+    // The volume pointed into the list's disks.
+    ForgetFatVolume();
     return 0;
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/disk/homepartition.h"
+#include "engine/disk/partitionfat.h"
 #include "engine/disk/qzbootrecord.h"
 #include "engine/disk/qzdisklist.h"
 #include "engine/disk/qzpartition.h"
@@ -52,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         gDiskList = nullptr;
     }
-    CloseFile();
+    // The volume pointed into the list's disks.
+    ForgetFatVolume();
     return 0;
 }

@@ -10,6 +10,8 @@
 
 #include "engine/config/menubitmaps.h"
 #include "engine/disk/driveletters.h"
+#include "engine/disk/partitionfat.h"
+#include "engine/disk/partitiontypes.h"
 #include "engine/disk/qzdisk.h"
 #include "engine/disk/qzdisklist.h"
 #include "engine/disk/qzpartition.h"
@@ -29,11 +31,6 @@ constexpr const char* InstalledImagePath = "trelliq.zv\\trelliq.img";
 constexpr int PrimarySlots = 4;
 
 enum DriveLettersResult : int32_t { LettersFound = 0, InstalledWithoutLetter = 1, NoneFound = 2 };
-
-bool CanHoldHome(uint8_t type)
-{
-    return type == 0x04 || type == 0x06 || type == 0x0E || type == 0x0B || type == 0x0C;
-}
 
 // The first primary partition of disk 1 that holds TRELLIQ.ZV\TRELLIQ.IMG.
 QZPartition* InstalledPartition(const QZPartitionList& partitions)
@@ -89,7 +86,7 @@ TQINSTL_EXPORT int32_t _dll_GetInstallDriveLetters(char* letters)
     int written = 0;
     for (int slot = 1; slot <= PrimarySlots; ++slot) {
         const QZPartition* partition = disk->partitions->GetByNumber(slot);
-        if (!partition || !partition->driveLetter || !CanHoldHome(partition->type)) continue;
+        if (!partition || !partition->driveLetter || !CanHoldHomeType(partition->type)) continue;
         if (installed && partition != installed) continue;
         letters[written++] = partition->driveLetter;
     }

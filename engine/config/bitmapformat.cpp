@@ -2,16 +2,7 @@
 
 #include <cstdlib>
 
-namespace {
-
-uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Dword(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
-}  // namespace
+#include "platform/host/littleendian.h"
 
 BitmapHeader ReadBitmapHeader(const uint8_t* bytes, size_t size)
 {
@@ -19,16 +10,16 @@ BitmapHeader ReadBitmapHeader(const uint8_t* bytes, size_t size)
     // Both fixed headers must be there before any field is read.
     if (!bytes || size < BitmapPaletteOffset) return header;
     if (bytes[0] != 0x42 || bytes[1] != 0x4D) return header;
-    header.fileSize = Dword(bytes + 2);
-    header.dataOffset = Dword(bytes + 10);
-    header.infoSize = Dword(bytes + 14);
-    const int32_t width = static_cast<int32_t>(Dword(bytes + 18));
-    const int64_t height = static_cast<int32_t>(Dword(bytes + 22));
-    const uint16_t planes = Word(bytes + 26);
-    const uint16_t bitsPerPixel = Word(bytes + 28);
-    const uint32_t compression = Dword(bytes + 30);
-    header.imageSize = Dword(bytes + 34);
-    const uint32_t coloursUsed = Dword(bytes + 46);
+    header.fileSize = Le32(bytes + 2);
+    header.dataOffset = Le32(bytes + 10);
+    header.infoSize = Le32(bytes + 14);
+    const int32_t width = static_cast<int32_t>(Le32(bytes + 18));
+    const int64_t height = static_cast<int32_t>(Le32(bytes + 22));
+    const uint16_t planes = Le16(bytes + 26);
+    const uint16_t bitsPerPixel = Le16(bytes + 28);
+    const uint32_t compression = Le32(bytes + 30);
+    header.imageSize = Le32(bytes + 34);
+    const uint32_t coloursUsed = Le32(bytes + 46);
     header.colours = coloursUsed == 0 ? 16 : coloursUsed;
     header.width = width;
     header.height = static_cast<int32_t>(std::llabs(height) > INT32_MAX ? 0 : std::llabs(height));

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "engine/disk/bootkind.h"
+
 enum OSType : uint8_t {
     OSTypeUnknown = 0,
     OSTypeOS2 = 1,
@@ -34,11 +36,10 @@ struct DiskVisibility {
 };
 
 // Keyword tables of the configuration file, indexed by value. Keywords are
-// compared case-sensitively with the whole line.
-inline constexpr const char* BootKindKeywords[] = {"None", "Unknown", "FAT", "HPFS", "NTFS", "FAT32", "LILO"};
+// compared case-sensitively with the whole line. The boot-record kinds'
+// table (BootKindKeywords) lives with the kinds.
 inline constexpr const char* VisibilityKeywords[] = {"None", "Home", "Booted"};
 inline constexpr const char* OSTypeKeywords[] = {"Unknown", "OS2",   "NT",      "WIN95",  "WIN98",
                                                  "DOS",     "LINUX", "GENERIC", "INSTALL"};
-inline constexpr int BootKindCount = 7;
 inline constexpr int VisibilityCount = 3;
 inline constexpr int OSTypeCount = 9;

@@ -9,11 +9,8 @@
 #include "engine/config/qzbootositem.h"
 #include "engine/config/qzbootoslist.h"
 #include "engine/disk/homepartition.h"
+#include "engine/messages/messagetables.h"
 #include "engine/messages/uibridge.h"
-
-namespace {
-constexpr int TextUnknown = 351;   // "Unknown"
-}  // namespace
 
 DetectionResult AddDetectedItems(QZBootConfiguration& configuration, QZBootOSList& systems, QZDiskList& disks,
                                  const DetectionOptions& options)

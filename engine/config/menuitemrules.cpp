@@ -14,13 +14,12 @@
 #include "engine/disk/qzdisklist.h"
 #include "engine/disk/qzpartition.h"
 #include "engine/disk/qzpartitionlist.h"
+#include "engine/messages/messagetables.h"
 #include "engine/messages/uibridge.h"
 
 namespace {
 
-constexpr int ErrorNoPartition = 100;
 constexpr int ErrorNoVisibilityRecord = 300;
-constexpr int TextWindows9xOrDos = 353;   // "Win9x or MSDOS"
 
 constexpr int PrimarySlots = 4;
 

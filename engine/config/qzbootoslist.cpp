@@ -4,13 +4,10 @@
 #include "engine/disk/homepartition.h"
 #include "engine/disk/qzdisklist.h"
 #include "engine/disk/qzpartitionlist.h"
+#include "engine/messages/messagetables.h"
 #include "engine/messages/uibridge.h"
 
 QZBootOSList* gBootOSList = nullptr;
-
-namespace {
-constexpr int ErrorNoPartition = 100;
-}  // namespace
 
 QZBootOSList::QZBootOSList(QZDiskList* diskList, QZBootConfiguration* config)
     : disks(diskList), configuration(config)

@@ -2,14 +2,9 @@
 
 #include <algorithm>
 
-namespace {
+#include "platform/host/littleendian.h"
 
-uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Dword(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
+namespace {
 
 // The 32 × 32 16-colour image of an icon file: a 40-byte information header,
 // 16 palette entries, the XOR image (4 bits a pixel) and the AND mask (1 bit
@@ -201,14 +196,14 @@ int ZVVirtualScreen::DrawRle4(int32_t x, int32_t y, const uint8_t* bytes, size_t
 int ZVVirtualScreen::DrawIcon(int32_t x, int32_t y, const uint8_t* bytes, size_t size)
 {
     if (!bytes || size < IconDirectoryOffset) return 0;
-    if (Word(bytes) != 0 || Word(bytes + 2) != 1) return 0;
-    const size_t count = Word(bytes + 4);
+    if (Le16(bytes) != 0 || Le16(bytes + 2) != 1) return 0;
+    const size_t count = Le16(bytes + 4);
     const uint8_t* image = nullptr;
     // Only directory entries that lie within the file are looked at.
     for (size_t i = 0; i < count && IconDirectoryOffset + (i + 1) * IconEntryBytes <= size; ++i) {
         const uint8_t* entry = bytes + IconDirectoryOffset + i * IconEntryBytes;
         if (entry[0] != 32 || entry[1] != 32 || entry[2] != 16) continue;
-        const uint64_t offset = Dword(entry + 12);
+        const uint64_t offset = Le32(entry + 12);
         if (offset + IconImageBytes > size) return 0;
         image = bytes + offset;
         break;

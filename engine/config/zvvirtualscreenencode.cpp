@@ -5,23 +5,14 @@
 
 #include <algorithm>
 
+#include "platform/host/littleendian.h"
+
 namespace {
 
 constexpr int EncodedRunMinimum = 8;   // equal pixels that start an encoded run
 constexpr int RowEndReserve = 4;       // an encoded run ends this many pixels before the row's end
 constexpr int RunLimit = 254;          // pixels of one run
 constexpr int AbsoluteRunMinimum = 3;  // counts 0 to 2 after a zero byte are escape codes
-
-void PutWord(uint8_t* at, uint32_t value)
-{
-    at[0] = static_cast<uint8_t>(value);
-    at[1] = static_cast<uint8_t>(value >> 8);
-}
-void PutDword(uint8_t* at, uint32_t value)
-{
-    PutWord(at, value & 0xFFFF);
-    PutWord(at + 2, value >> 16);
-}
 
 // One row's pixels with the rule tests the encoder asks of them.
 class RowPixels {
@@ -119,22 +110,22 @@ std::vector<uint8_t> ZVVirtualScreen::EncodeRegion(int32_t x0, int32_t y0, int32
     const uint32_t fileSize = static_cast<uint32_t>(scratch.size());
     header[0] = 0x42;
     header[1] = 0x4D;
-    PutDword(header + 2, fileSize);
-    PutDword(header + 6, 0);
-    PutDword(header + 10, BitmapDataOffset);
-    PutDword(header + 14, BitmapInfoHeaderSize);
-    PutDword(header + 18, static_cast<uint32_t>(w));
+    PutLe32(header + 2, fileSize);
+    PutLe32(header + 6, 0);
+    PutLe32(header + 10, BitmapDataOffset);
+    PutLe32(header + 14, BitmapInfoHeaderSize);
+    PutLe32(header + 18, static_cast<uint32_t>(w));
     // Positive although the rows are stored top first: the boot-time menu
     // reads them in that order.
-    PutDword(header + 22, static_cast<uint32_t>(h));
-    PutWord(header + 26, 1);
-    PutWord(header + 28, 4);
-    PutDword(header + 30, 2);
-    PutDword(header + 34, fileSize - BitmapDataOffset);
-    PutDword(header + 38, 0);
-    PutDword(header + 42, 0);
-    PutDword(header + 46, 16);
-    PutDword(header + 50, 16);
+    PutLe32(header + 22, static_cast<uint32_t>(h));
+    PutLe16(header + 26, 1);
+    PutLe16(header + 28, 4);
+    PutLe32(header + 30, 2);
+    PutLe32(header + 34, fileSize - BitmapDataOffset);
+    PutLe32(header + 38, 0);
+    PutLe32(header + 42, 0);
+    PutLe32(header + 46, 16);
+    PutLe32(header + 50, 16);
     for (size_t i = 0; i < StandardPalette.size(); ++i) {
         uint8_t* entry = header + BitmapPaletteOffset + 4 * i;
         entry[0] = StandardPalette[i].blue;
@@ -164,7 +155,7 @@ std::vector<uint8_t> ZVVirtualScreen::EncodeBackground() const
     for (int32_t band = 0; band < Bands; ++band) {
         const std::vector<uint8_t> bytes = EncodeRegion(0, band * BandHeight, BandWidth, BandHeight);
         // At most about 64000 bytes even when every run is absolute.
-        PutWord(out.data() + 4 + 2 * band, static_cast<uint32_t>(bytes.size()) & 0xFFFF);
+        PutLe16(out.data() + 4 + 2 * band, static_cast<uint32_t>(bytes.size()) & 0xFFFF);
         out.insert(out.end(), bytes.begin(), bytes.end());
     }
     return out;

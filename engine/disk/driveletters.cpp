@@ -4,10 +4,12 @@
 
 #include "engine/disk/ntnativecalls.h"
 #include "engine/disk/osversion.h"
+#include "engine/disk/partitiontypes.h"
 #include "engine/disk/qzdisklist.h"
 #include "engine/disk/qzpartition.h"
 #include "engine/disk/qzpartitionlist.h"
 #include "engine/messages/formatnumbered.h"
+#include "platform/host/littleendian.h"
 #include "platform/platformservices.h"
 
 namespace {
@@ -149,16 +151,18 @@ int VolumeSerialOf(char letter, uint32_t* serial)
 
 int LetterEligible(const QZPartition* partition)
 {
-    switch (partition->type) {
-    case 0x01: case 0x04: case 0x06: case 0x0E:
+    const uint8_t type = partition->type;
+    if (IsHiddenType(type)) return 0;
+    switch (FatFamilyOf(type)) {
+    case FatFamily::Fat12:
+    case FatFamily::Fat16:
         return 1;
-    case 0x07:
-        return GetPlatform() == PlatformWindowsNT ? 1 : 0;
-    case 0x0B: case 0x0C:
+    case FatFamily::Fat32:
         return Fat32CapableWindows();
-    default:
-        return 0;
+    case FatFamily::None:
+        break;
     }
+    return type == 0x07 && GetPlatform() == PlatformWindowsNT ? 1 : 0;
 }
 
 int GetLetterPartitionInfo(char letter, uint8_t* info)
@@ -180,9 +184,7 @@ int QueryLetterLocation(int index, uint8_t* disk, uint32_t* start)
     const char letter = LetterOf(index);
     uint8_t info[32] = {};
     if (GetLetterPartitionInfo(letter, info) != 0) return 1;
-    uint64_t offset = 0;
-    for (int i = 7; i >= 0; --i) offset = offset << 8 | info[i];
-    *start = static_cast<uint32_t>(offset / 512);
+    *start = static_cast<uint32_t>(Le64(info) / 512);
 
     char device[1000] = {};
     const std::string name = FormatNumbered("%c1:", letter);

@@ -2,9 +2,14 @@
 
 #include <cctype>
 
+#include "engine/disk/partitionfat.h"
+#include "engine/disk/partitiontypes.h"
+#include "engine/disk/qzdisk.h"
 #include "engine/disk/qzdisklist.h"
 #include "engine/disk/qzpartition.h"
 #include "engine/disk/qzpartitionlist.h"
+#include "engine/fat/fatreader.h"
+#include "engine/messages/messagetables.h"
 #include "engine/messages/uibridge.h"
 #include "platform/homedir.h"
 
@@ -13,10 +18,7 @@ namespace {
 int gHomeNumber = 0;                  // 0: not yet found
 QZPartition* gHomePartition = nullptr;  // null: not yet looked up
 
-bool CanBeHome(uint8_t type)
-{
-    return type == 0x04 || type == 0x06 || type == 0x0B || type == 0x0C || type == 0x0E;
-}
+constexpr const char* HomeImagePath = "TRELLIQ.ZV\\TRELLIQ.IMG";
 
 }  // namespace
 
@@ -29,15 +31,15 @@ int FindHomePartition()
     for (int i = 1; i <= 4; ++i) {
         QZPartition* p = list->GetByNumber(i);
         if (!p) {
-            gUIBridge->ReportErrorNumber(100, SeverityCritical, nullptr);
+            gUIBridge->ReportErrorNumber(ErrorNoPartition, SeverityCritical, nullptr);
             return 0;
         }
-        if (p->driveLetter == homeLetter && (p->flags & LetterConfirmed) && CanBeHome(p->type)) {
+        if (p->driveLetter == homeLetter && (p->flags & LetterConfirmed) && CanHoldHomeType(p->type)) {
             gHomeNumber = i;
             return i;
         }
     }
-    gUIBridge->ReportErrorNumber(257, SeverityCritical, nullptr);
+    gUIBridge->ReportErrorNumber(ErrorNoHomePartition, SeverityCritical, nullptr);
     return 0;
 }
 
@@ -48,7 +50,7 @@ QZPartition* HomePartition()
     if (!list) return nullptr;
     QZPartition* home = list->GetByNumber(FindHomePartition());
     if (!home) {
-        gUIBridge->ReportErrorNumber(100, SeverityCritical, nullptr);
+        gUIBridge->ReportErrorNumber(ErrorNoPartition, SeverityCritical, nullptr);
         return nullptr;
     }
     gHomePartition = home;
@@ -59,4 +61,23 @@ void ForgetHomePartition()
 {
     gHomeNumber = 0;
     gHomePartition = nullptr;
+}
+
+bool IsInstalledMoreThanOnce(QZDisk* disk)
+{
+    if (!disk || !disk->partitions) {
+        gUIBridge->ReportErrorNumber(ErrorNoPartitionList, SeverityCritical, nullptr);
+        return false;
+    }
+    int homes = 0;
+    for (int slot = 1; slot <= 4; ++slot) {
+        QZPartition* partition = disk->partitions->GetByNumber(slot);
+        if (!partition || partition->type == TypeUnused || IsExtendedType(partition->type)) continue;
+        if (!MountFat(partition)) continue;
+        if (FindFile(HomeImagePath) == 1) {
+            ++homes;
+            CloseFile();
+        }
+    }
+    return homes > 1;
 }

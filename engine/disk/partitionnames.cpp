@@ -4,15 +4,14 @@
 #include <cstring>
 
 #include "platform/host/littleendian.h"
+#include "engine/disk/partitiontypes.h"
 #include "engine/disk/qzbootrecord.h"
 #include "engine/disk/qzdisk.h"
 #include "engine/disk/qzpartition.h"
+#include "engine/messages/messagetables.h"
 #include "engine/messages/uibridge.h"
 
 namespace {
-
-constexpr int TextUnknown = 351;
-
 
 // A name is either a constant text or a UI text id.
 struct Name {
@@ -63,17 +62,6 @@ constexpr OsNameRow kOsNames[] = {
     {0xC0, "CTOS"}, {0xDB, "CTOS"}, {0xC1, "DR-DOS 6.0"}, {0xC4, "DR-DOS 6.0"}, {0xEB, "BeOS"},
 };
 
-bool IsFatFamily(uint8_t type)
-{
-    switch (type) {
-    case 0x01: case 0x04: case 0x06: case 0x0B: case 0x0C: case 0x0E:
-    case 0x11: case 0x14: case 0x16: case 0x1B: case 0x1C: case 0x1E:
-        return true;
-    default:
-        return false;
-    }
-}
-
 }  // namespace
 
 int QZPartition::Serial(uint32_t* high, uint32_t* low) const
@@ -102,7 +90,7 @@ const char* QZPartition::TypeName() const
         if (row.type == type) return Resolve(row.name);
     }
     static std::string formatted;  // one buffer, overwritten by the next call
-    formatted = FormatNumbered(gUIBridge->LookupString(350), type);
+    formatted = FormatNumbered(gUIBridge->LookupString(TextPartitionTypeNumber), type);
     return formatted.c_str();
 }
 
@@ -110,7 +98,7 @@ const char* QZPartition::OsName() const
 {
     const auto& s = bootRecord->sector;
     if (s[510] != 0x55 || s[511] != 0xAA) return gUIBridge->LookupString(TextUnknown);
-    if (IsFatFamily(type)) return logical ? gUIBridge->LookupString(TextUnknown) : bootRecord->DosSystemName();
+    if (FatFamilyOf(type) != FatFamily::None) return logical ? gUIBridge->LookupString(TextUnknown) : bootRecord->DosSystemName();
     if (type == 0x07 || type == 0x17) {
         if (bootRecord->kind == BootKindHpfs) return "OS/2";
         if (bootRecord->kind == BootKindNtfs) {
@@ -118,7 +106,7 @@ const char* QZPartition::OsName() const
         }
         return "QNX";
     }
-    if (type == 0x0A) return gUIBridge->LookupString(343);  // "Boot Manager"
+    if (type == 0x0A) return gUIBridge->LookupString(TextBootManager);
     for (const OsNameRow& row : kOsNames) {
         if (row.type == type) return row.name;
     }

@@ -35,3 +35,19 @@ bool IsExtendedType(uint8_t t)
 {
     return t == TypeExtended || t == TypeExtendedLba;
 }
+
+FatFamily FatFamilyOf(uint8_t t)
+{
+    switch (VisibleType(t)) {
+    case 0x01: return FatFamily::Fat12;
+    case 0x04: case 0x06: case 0x0E: return FatFamily::Fat16;
+    case 0x0B: case 0x0C: return FatFamily::Fat32;
+    default: return FatFamily::None;
+    }
+}
+
+bool CanHoldHomeType(uint8_t t)
+{
+    const FatFamily family = FatFamilyOf(t);
+    return !IsHiddenType(t) && (family == FatFamily::Fat16 || family == FatFamily::Fat32);
+}

@@ -3,9 +3,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/disk/partitionfat.h"
+#include "engine/disk/partitiontypes.h"
 #include "engine/disk/qzdisk.h"
 #include "engine/disk/qzpartition.h"
-#include "engine/fat/fatreader.h"
+#include "engine/messages/messagetables.h"
 #include "engine/messages/oemtext.h"
 #include "engine/messages/uibridge.h"
 
@@ -20,17 +22,21 @@ constexpr size_t LabelLength = 11;
 
 uint8_t KindOf(uint8_t type, const std::array<uint8_t, 512>& s)
 {
-    switch (type) {
-    case 0x00:
-        return BootKindNone;
-    case 0x01: case 0x04: case 0x06: case 0x0E: case 0x11: case 0x14: case 0x16: case 0x1E:
+    if (type == TypeUnused) return BootKindNone;
+    switch (FatFamilyOf(type)) {
+    case FatFamily::Fat12:
+    case FatFamily::Fat16:
         return s[ExtendedSignatureOffset] == 0x29 ? BootKindFat : BootKindOther;
+    case FatFamily::Fat32:
+        return BootKindFat32;
+    case FatFamily::None:
+        break;
+    }
+    switch (type) {
     case 0x07: case 0x17:
         if (std::memcmp(&s[OemNameOffset], "NTFS    ", 8) == 0) return BootKindNtfs;
         return s[ExtendedSignatureOffset] == 0x28 || s[ExtendedSignatureOffset] == 0x29 ? BootKindHpfs
                                                                                         : BootKindOther;
-    case 0x0B: case 0x0C: case 0x1B: case 0x1C:
-        return BootKindFat32;
     case 0x83:
         return std::memcmp(&s[2], "LILO", 4) == 0 ? BootKindLilo : BootKindOther;
     default:
@@ -40,16 +46,10 @@ uint8_t KindOf(uint8_t type, const std::array<uint8_t, 512>& s)
 
 }  // namespace
 
-const char* BootKindKeyword(uint8_t kind)
-{
-    static const char* const keywords[] = {"None", "Unknown", "FAT", "HPFS", "NTFS", "FAT32", "LILO"};
-    return kind < 7 ? keywords[kind] : "Unknown";
-}
-
 QZBootRecord::QZBootRecord(QZPartition* owner) : partition(owner)
 {
     if (partition->type != 0 && !partition->disk->ReadSectors(partition->absoluteStart, 1, sector.data())) {
-        gUIBridge->ReportErrorNumber(250, SeverityCritical, nullptr);
+        gUIBridge->ReportErrorNumber(ErrorReadBootRecord, SeverityCritical, nullptr);
         sector.fill(0);  // classified as a zero sector
     }
     kind = KindOf(partition->type, sector);
@@ -78,7 +78,7 @@ const char* QZBootRecord::DosSystemName() const
 {
     struct Loader { const char* file; int textId; const char* name; };
     static const Loader loaders[] = {
-        {"IO      SYS", 353, nullptr},      // "Win9x or MSDOS"
+        {"IO      SYS", TextWindows9xOrDos, nullptr},
         {"NTLDR      ", 0, "Windows NT/2000"},
         {"IBMBIO  COM", 0, "IBM-DOS"},
         {"OS2BOOT    ", 0, "OS/2"},
@@ -89,5 +89,5 @@ const char* QZBootRecord::DosSystemName() const
             return loader.name ? loader.name : gUIBridge->LookupString(loader.textId);
         }
     }
-    return gUIBridge->LookupString(351);  // "Unknown"
+    return gUIBridge->LookupString(TextUnknown);
 }

@@ -6,20 +6,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/disk/bootkind.h"
+
 class QZPartition;
-
-enum BootKind : uint8_t {
-    BootKindNone = 0,   // unused entry; nothing read
-    BootKindOther = 1,
-    BootKindFat = 2,    // FAT12/16 with the extended boot signature 0x29
-    BootKindHpfs = 3,
-    BootKindNtfs = 4,
-    BootKindFat32 = 5,
-    BootKindLilo = 6,
-};
-
-// The configuration file's keyword of a kind ("None", "Unknown", "FAT", ...).
-const char* BootKindKeyword(uint8_t kind);
 
 class QZBootRecord {
 public:

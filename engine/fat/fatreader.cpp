@@ -5,15 +5,13 @@
 #include <cstring>
 #include <string_view>
 
-#include "engine/disk/partitiontypes.h"
-#include "engine/disk/qzbootrecord.h"
-#include "engine/disk/qzdisk.h"
-#include "engine/disk/qzpartition.h"
-#include "engine/disk/qzpartitionlist.h"
+#include "engine/messages/messagetables.h"
 #include "engine/messages/uibridge.h"
+#include "platform/host/littleendian.h"
 
 namespace {
 
+constexpr uint32_t SectorSize = 512;
 constexpr uint32_t MaxRootEntries = 2032;                    // what the boot-time side reads
 constexpr uint32_t RootBufferBytes = MaxRootEntries * 32;    // 127 sectors
 constexpr uint32_t MaxSectorsPerCluster = 64;
@@ -28,16 +26,11 @@ constexpr uint8_t EntryDeleted = 0xE5;
 
 constexpr uint64_t NoSector = ~uint64_t{0};
 
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-
-enum class FatKind { None, Fat16, Fat32 };
-
-// The mounted partition's layout. Sector numbers are relative to `start`.
+// The mounted volume's layout. Sector numbers are relative to `start`.
 struct Volume {
     FatKind kind = FatKind::None;
-    QZDisk* disk = nullptr;
-    uint32_t start = 0;             // LBA of the partition's first sector on its disk
+    FatSectorReader read;           // empty when nothing is mounted
+    uint32_t start = 0;             // LBA of the volume's first sector on its disk
     uint32_t fatStart = 0;
     uint32_t sectorsPerFat = 0;
     uint32_t rootStart = 0;         // FAT16
@@ -66,17 +59,16 @@ FoundFile gFound;
 // change it under the caller.
 using DirEntry = std::array<uint8_t, EntryBytes>;
 
-// Reads `count` sectors at `relative` within the mounted partition. 165 when
-// the disk cannot read them, with the absolute number of the first sector.
+// Reads `count` sectors at `relative` within the mounted volume. 165 when
+// they cannot be read, with the absolute number of the first sector.
 bool ReadVolumeSectors(uint64_t relative, uint32_t count, uint8_t* buffer)
 {
     const uint64_t absolute = uint64_t{gVolume.start} + relative;
     // Summed in 64 bits: a sector past the disk's 32-bit LBAs is refused,
     // never cut down to another one. The mount already refuses such layouts.
     if (count == 0 || absolute + count - 1 > UINT32_MAX) return false;
-    if (gVolume.disk->ReadSectors(static_cast<uint32_t>(absolute), static_cast<uint8_t>(count), buffer) == 1)
-        return true;
-    gUIBridge->ReportErrorNumber(165, SeverityCritical, nullptr, {static_cast<uint32_t>(absolute)});
+    if (gVolume.read(static_cast<uint32_t>(absolute), static_cast<uint8_t>(count), buffer)) return true;
+    gUIBridge->ReportErrorNumber(ErrorReadSectorNumber, SeverityCritical, nullptr, {static_cast<uint32_t>(absolute)});
     return false;
 }
 
@@ -215,6 +207,14 @@ uint32_t FirstCluster(const DirEntry& entry)
     return uint32_t{Le16(entry.data() + 20)} << 16 | low;
 }
 
+// Nothing mounted, nothing cached.
+void Unmount()
+{
+    gVolume = Volume{};
+    gCachedCluster = 0;
+    gCachedFatSector = NoSector;
+}
+
 void EnsureBuffers()
 {
     if (gRootBuffer) return;
@@ -225,20 +225,13 @@ void EnsureBuffers()
 
 }  // namespace
 
-bool MountFat(QZPartition* partition)
+bool MountFatVolume(const FatVolume& volume)
 {
-    gVolume = Volume{};
-    gCachedCluster = 0;
-    gCachedFatSector = NoSector;
-    if (!partition || !partition->disk || !partition->bootRecord) return false;
+    Unmount();
+    const FatKind kind = volume.kind;
+    if (kind == FatKind::None || !volume.read || !volume.bootSector) return false;
 
-    const uint8_t t = VisibleType(partition->type);
-    FatKind kind;
-    if (t == 0x04 || t == 0x06 || t == 0x0E) kind = FatKind::Fat16;
-    else if (t == 0x0B || t == 0x0C) kind = FatKind::Fat32;
-    else return false;
-
-    const uint8_t* boot = partition->bootRecord->sector.data();
+    const uint8_t* boot = volume.bootSector;
     const uint32_t sectorsPerCluster = boot[13];
     const uint32_t bytesPerSector = Le16(boot + 11);
     const uint32_t reserved = Le16(boot + 14);
@@ -252,8 +245,8 @@ bool MountFat(QZPartition* partition)
 
     Volume v;
     v.kind = kind;
-    v.disk = partition->disk;
-    v.start = partition->absoluteStart;
+    v.read = volume.read;
+    v.start = volume.start;
     v.fatStart = reserved;
     v.sectorsPerCluster = sectorsPerCluster;
     v.clusterBytes = sectorsPerCluster * SectorSize;
@@ -295,7 +288,7 @@ bool MountFat(QZPartition* partition)
     if (kind == FatKind::Fat16) {
         const uint32_t sectors = (v.rootEntries + 15) / 16;
         if (!ReadVolumeSectors(v.rootStart, sectors, gRootBuffer.get())) {
-            gVolume = Volume{};
+            Unmount();
             return false;
         }
     }
@@ -332,6 +325,12 @@ int FindFile(const char* path)
     }
 }
 
+void ForgetFatVolume()
+{
+    Unmount();
+    gFound = FoundFile{};
+}
+
 void CloseFile()
 {
     gFound = FoundFile{};
@@ -342,9 +341,9 @@ const FoundFile& CurrentFoundFile()
     return gFound;
 }
 
-std::unique_ptr<char[]> ReadVolumeLabel(QZPartition* partition)
+std::unique_ptr<char[]> ReadFatVolumeLabel(const FatVolume& volume)
 {
-    if (!MountFat(partition)) return nullptr;
+    if (!MountFatVolume(volume)) return nullptr;
     std::unique_ptr<char[]> label;
     const bool fat16 = gVolume.kind == FatKind::Fat16;
     WalkDirectory(fat16, fat16 ? 0 : gVolume.rootCluster, [&](const uint8_t* entry) {
@@ -357,23 +356,4 @@ std::unique_ptr<char[]> ReadVolumeLabel(QZPartition* partition)
         return Visit::Stop;
     });
     return label;
-}
-
-bool IsInstalledMoreThanOnce(QZDisk* disk)
-{
-    if (!disk || !disk->partitions) {
-        gUIBridge->ReportErrorNumber(107, SeverityCritical, nullptr);
-        return false;
-    }
-    int homes = 0;
-    for (int slot = 1; slot <= 4; ++slot) {
-        QZPartition* partition = disk->partitions->GetByNumber(slot);
-        if (!partition || partition->type == TypeUnused || IsExtendedType(partition->type)) continue;
-        if (!MountFat(partition)) continue;
-        if (FindFile("TRELLIQ.ZV\\TRELLIQ.IMG") == 1) {
-            ++homes;
-            CloseFile();
-        }
-    }
-    return homes > 1;
 }

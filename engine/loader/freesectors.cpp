@@ -6,16 +6,12 @@
 
 #include "engine/loader/loaderlayout.h"
 #include "engine/loader/tracksectors.h"
+#include "platform/host/littleendian.h"
 
 namespace {
 
 int lastReturned = 1;                  // the search goes on above this sector
 int searchEnd = FirstTrackSectors;
-
-uint32_t Le32(const uint8_t* p)
-{
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 constexpr int PatternStart = 20;   // the fill pattern is looked for from here
 constexpr int PeriodMax = 20;

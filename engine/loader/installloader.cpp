@@ -16,6 +16,7 @@
 #include "engine/messages/uibridge.h"
 #include "platform/homedir.h"
 #include "platform/homefiles.h"
+#include "platform/host/littleendian.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ int LoaderAreaEnd(const QZDisk& disk, const Sector& mbr)
     for (int entry = 0; entry < 4; ++entry) {
         const uint8_t* e = mbr.data() + MbrPartitionTableOffset + 16 * entry;
         if (e[4] == 0) continue;
-        const uint32_t start = e[8] | e[9] << 8 | e[10] << 16 | static_cast<uint32_t>(e[11]) << 24;
+        const uint32_t start = Le32(e + 8);
         // A partition starting at LBA `start` begins with sector start + 1.
         if (start < static_cast<uint32_t>(end)) end = static_cast<int>(start);
     }
@@ -82,9 +83,9 @@ int PlaceBody(int pieces, bool overlay, int areaEnd, SectorTable& table)
         }
         // The overlay's own code lies in the track; a partition starting
         // inside it must not be cleared either.
-        if (overlay || pieces + 1 > areaEnd) return Report(256);
+        if (overlay || pieces + 1 > areaEnd) return Report(ErrorNoFreeLoaderSectors);
         if (gUIBridge->AskYesNo(TextClearSectorsTitle, TextClearSectorsQuestion, 0, KindQuestion, nullptr) != 0) {
-            return Report(256);
+            return Report(ErrorNoFreeLoaderSectors);
         }
         if (int result = BackupTrackZero()) return result;
         table.fill(0);
@@ -108,12 +109,12 @@ int InstallLoader()
     SectorTable table{};
 
     QZDisk* disk = LoaderDisk();
-    if (!disk) return 108;
+    if (!disk) return ErrorNoDriveRecord;
     // Sector 1 is read once for both overlay tests, so that an unreadable
     // one is reported once.
     Sector sector1{};
     if (int result = ReadTrackSector(1, sector1.data())) return result;
-    if (IsDiskManagerMbr(sector1.data())) return Report(164);
+    if (IsDiskManagerMbr(sector1.data())) return Report(ErrorDiskManagerConfiguration);
     const bool overlay = IsOverlayMbr(sector1.data());
     const int mbrSector = MbrSector(overlay);
     if (overlay) {
@@ -132,7 +133,7 @@ int InstallLoader()
     std::unique_ptr<uint8_t[]> file = ReadHomeFile(nullptr, LoaderFileName, &size);
     if (!file) return Report(ErrorReadFile, {HomeDirName, LoaderFileName});
     if (size < LoaderBodyOffset || size - LoaderBodyOffset > LoaderBodyMax) {
-        return Report(55, {HomeDirName, LoaderFileName});
+        return Report(ErrorMbrFileTooLarge, {HomeDirName, LoaderFileName});
     }
     const long bodyLength = size - LoaderBodyOffset;
     std::memcpy(body.data(), file.get() + LoaderBodyOffset, static_cast<size_t>(bodyLength));
@@ -198,13 +199,13 @@ int IsLoaderInstalled()
     // Asked for information only: a failed read is an error, not critical.
     Sector sector1{};
     if (!disk->ReadSectorsCHS(0, 1, 0, 1, sector1.data())) {
-        gUIBridge->ReportErrorNumber(254, SeverityError, nullptr);
+        gUIBridge->ReportErrorNumber(ErrorReadMbr, SeverityError, nullptr);
         return 0;
     }
     if (!IsOverlayMbr(sector1.data())) return IsInstalledMbr(sector1.data()) ? 1 : 0;
     Sector mbr{};
     if (!disk->ReadSectorsCHS(0, 2, 0, 1, mbr.data())) {
-        gUIBridge->ReportErrorNumber(254, SeverityError, nullptr);
+        gUIBridge->ReportErrorNumber(ErrorReadMbr, SeverityError, nullptr);
         return 0;
     }
     return IsInstalledMbr(mbr.data()) ? 1 : 0;

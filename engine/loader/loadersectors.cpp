@@ -40,7 +40,7 @@ int BackupTrackZero()
         // the result, and the user agreed to clearing on the strength of
         // this backup.
         gUIBridge->ReportErrorNumber(ErrorWriteFile, SeverityError, nullptr, {HomeDirName, TrackBackupFileName});
-        return 153;
+        return ErrorWriteFile;
     }
     return 0;
 }

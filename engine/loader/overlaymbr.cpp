@@ -4,6 +4,7 @@
 
 #include "engine/loader/loaderlayout.h"
 #include "engine/loader/tracksectors.h"
+#include "platform/host/littleendian.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ bool IsOverlayMbr(const uint8_t* sector1)
 
 bool IsDiskManagerMbr(const uint8_t* sector1)
 {
-    const uint16_t offset = static_cast<uint16_t>(sector1[2] | sector1[3] << 8);
+    const uint16_t offset = Le16(sector1 + 2);
     return offset <= DiskManagerOffsetMax && sector1[offset] == 0xAA && sector1[offset + 1] == 0x55;
 }
 

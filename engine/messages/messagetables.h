@@ -11,6 +11,29 @@ constexpr int UITextCount = 557;        // text ids 0 to 556
 constexpr int ErrorReadFile = 152;   // "Read file failed on file '%s1\\%s2'"
 constexpr int ErrorWriteFile = 153;  // "Write file failed on file '%s1\\%s2'"
 
+// Disks, partitions, boot records and the home partition.
+constexpr int ErrorNoPartition = 100;         // "Unexpected Error:\r\nFailed to find partition record in internal table."
+constexpr int ErrorNoPartitionList = 107;     // "Unexpected Error:\r\nFailed to find partition list in internal table."
+constexpr int ErrorNoDriveRecord = 108;       // "Unexpected Error:\r\nFailed to find drive in internal table."
+constexpr int ErrorReadSectorNumber = 165;    // "Error reading sector number %d1."
+constexpr int ErrorWriteSectorNumber = 166;   // "Error writing sector number %d1."
+constexpr int ErrorInvalidSectorNumber = 167; // "Unexpected Error:\r\nSector number invalid."
+constexpr int ErrorReadBootRecord = 250;      // "Error reading boot record"
+constexpr int ErrorNoHomePartition = 257;     // "Error finding home partition"
+
+// The loader in the first track of disk 1.
+constexpr int ErrorMbrFileTooLarge = 55;             // "The master boot record file '%s1\\%s2' is too large"
+constexpr int ErrorDiskManagerConfiguration = 164;   // "The configuration of DiskManager on this drive prevents Trelliq installation."
+constexpr int ErrorReadMbr = 254;                    // "Error reading master boot record"
+constexpr int ErrorWriteMbr = 255;                   // "Error writing master boot record"
+constexpr int ErrorNoFreeLoaderSectors = 256;        // "Unable to write Trelliq loader to MBR, not enough free sectors."
+
+// Names of partition types and systems.
+constexpr int TextBootManager = 343;          // "Boot Manager"
+constexpr int TextPartitionTypeNumber = 350;  // "Type %02X1"
+constexpr int TextUnknown = 351;              // "Unknown"
+constexpr int TextWindows9xOrDos = 353;       // "Win9x or MSDOS"
+
 // ErrorTexts[ErrorTextIndex[n]] is the text of error n; numbers that no error
 // uses map to index 0, the empty text. ErrorTexts ends with an empty text too.
 extern const uint32_t ErrorTextIndex[ErrorNumberCount];

@@ -278,3 +278,25 @@ TEST(PartitionTypes, HiddenTypesAndTheirVisibleTwins)
     EXPECT_TRUE(SameVisibleType(0x16, 0x06));
     EXPECT_FALSE(SameVisibleType(0x16, 0x0E));
 }
+
+// Every FAT type, hidden twins included, has a family; only the visible
+// FAT16 and FAT32 ones can hold the home directory.
+TEST(PartitionTypes, FatFamiliesAndTheTypesAHomeCanBeOn)
+{
+    struct Case { uint8_t type; FatFamily family; bool home; };
+    const Case cases[] = {
+        {0x01, FatFamily::Fat12, false}, {0x11, FatFamily::Fat12, false},
+        {0x04, FatFamily::Fat16, true},  {0x06, FatFamily::Fat16, true},  {0x0E, FatFamily::Fat16, true},
+        {0x14, FatFamily::Fat16, false}, {0x16, FatFamily::Fat16, false}, {0x1E, FatFamily::Fat16, false},
+        {0x0B, FatFamily::Fat32, true},  {0x0C, FatFamily::Fat32, true},
+        {0x1B, FatFamily::Fat32, false}, {0x1C, FatFamily::Fat32, false},
+        {0x00, FatFamily::None, false},  {0x05, FatFamily::None, false},  {0x0F, FatFamily::None, false},
+        {0x07, FatFamily::None, false},  {0x17, FatFamily::None, false},  {0x3D, FatFamily::None, false},
+        {0x65, FatFamily::None, false},  {0x83, FatFamily::None, false},  {0xC4, FatFamily::None, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        EXPECT_EQ(FatFamilyOf(c.type), c.family);
+        EXPECT_EQ(CanHoldHomeType(c.type), c.home);
+    }
+}

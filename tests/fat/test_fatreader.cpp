@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/disk/homepartition.h"
+#include "engine/disk/partitionfat.h"
 #include "engine/disk/qzbootrecord.h"
 #include "engine/disk/qzdisklist.h"
 #include "engine/disk/qzpartition.h"
@@ -284,6 +286,34 @@ TEST_P(FatKinds, UnreadableRootReportsItsAbsoluteSector)
     // way the file is not there.
     EXPECT_EQ(MountFat(Partition()), layout.fat32);
     EXPECT_EQ(FindFile(HomeImage), -1);
+}
+
+// The owner of a run forgets the mounted volume before it frees the disk
+// list that the volume reads through. The reader here counts what it is
+// asked for: a lookup on a volume still mounted would read its directory.
+TEST_P(FatKinds, ForgottenVolumeFindsNothingAndReadsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeKind());
+    ASSERT_NO_FATAL_FAILURE(Add("TRELLIQ.ZV/TRELLIQ.IMG", "x"));
+    ASSERT_NO_FATAL_FAILURE(Load());
+    FatVolume volume = FatVolumeOf(Partition());
+    ASSERT_EQ(volume.kind, GetParam().bits == 32 ? FatKind::Fat32 : FatKind::Fat16);
+    int reads = 0;
+    volume.read = [&reads, disk = volume.read](uint32_t lba, uint8_t count, uint8_t* buffer) {
+        ++reads;
+        return disk(lba, count, buffer);
+    };
+    ASSERT_TRUE(MountFatVolume(volume));
+    ASSERT_EQ(FindFile(HomeImage), 1);   // left open: forgetting closes it too
+    ASSERT_GT(reads, 0);
+
+    ForgetFatVolume();
+    EXPECT_FALSE(CurrentFoundFile().open);
+    const int readsBefore = reads;
+    EXPECT_EQ(FindFile(HomeImage), -1);
+    EXPECT_EQ(FindFile("TRELLIQ.ZV\\NOTHERE.TXT"), -1);
+    EXPECT_EQ(reads, readsBefore) << "a read went to the forgotten volume";
+    EXPECT_TRUE(bridge.reports().empty()) << bridge.Describe();
 }
 
 // ---------------------------------------------------------------------------

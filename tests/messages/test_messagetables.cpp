@@ -100,6 +100,46 @@ TEST(MessageTables, TextsAreExact)
     }
 }
 
+// A name beside the tables that stood for the wrong number would report
+// another message without any other test noticing.
+TEST(MessageTables, NamedNumbersHoldTheTextsTheirNamesSay)
+{
+    struct Named {
+        const char* name;
+        int number;
+        const char* text;
+    };
+    const Named kErrors[] = {
+        {"ErrorMbrFileTooLarge", ErrorMbrFileTooLarge, "The master boot record file '%s1\\%s2' is too large"},
+        {"ErrorNoPartition", ErrorNoPartition,
+         "Unexpected Error:\r\nFailed to find partition record in internal table."},
+        {"ErrorNoPartitionList", ErrorNoPartitionList,
+         "Unexpected Error:\r\nFailed to find partition list in internal table."},
+        {"ErrorNoDriveRecord", ErrorNoDriveRecord, "Unexpected Error:\r\nFailed to find drive in internal table."},
+        {"ErrorReadFile", ErrorReadFile, "Read file failed on file '%s1\\%s2'"},
+        {"ErrorWriteFile", ErrorWriteFile, "Write file failed on file '%s1\\%s2'"},
+        {"ErrorDiskManagerConfiguration", ErrorDiskManagerConfiguration,
+         "The configuration of DiskManager on this drive prevents Trelliq installation."},
+        {"ErrorReadSectorNumber", ErrorReadSectorNumber, "Error reading sector number %d1."},
+        {"ErrorWriteSectorNumber", ErrorWriteSectorNumber, "Error writing sector number %d1."},
+        {"ErrorInvalidSectorNumber", ErrorInvalidSectorNumber, "Unexpected Error:\r\nSector number invalid."},
+        {"ErrorReadBootRecord", ErrorReadBootRecord, "Error reading boot record"},
+        {"ErrorReadMbr", ErrorReadMbr, "Error reading master boot record"},
+        {"ErrorWriteMbr", ErrorWriteMbr, "Error writing master boot record"},
+        {"ErrorNoFreeLoaderSectors", ErrorNoFreeLoaderSectors,
+         "Unable to write Trelliq loader to MBR, not enough free sectors."},
+        {"ErrorNoHomePartition", ErrorNoHomePartition, "Error finding home partition"},
+    };
+    for (const Named& e : kErrors) EXPECT_STREQ(ErrorTextOf(e.number), e.text) << e.name;
+    const Named kUITexts[] = {
+        {"TextBootManager", TextBootManager, "Boot Manager"},
+        {"TextPartitionTypeNumber", TextPartitionTypeNumber, "Type %02X1"},
+        {"TextUnknown", TextUnknown, "Unknown"},
+        {"TextWindows9xOrDos", TextWindows9xOrDos, "Win9x or MSDOS"},
+    };
+    for (const Named& t : kUITexts) EXPECT_STREQ(UITextOf(t.number), t.text) << t.name;
+}
+
 TEST(MessageTables, ErrorHeadingFilledWithNumber)
 {
     // The heading of an error report carries the number plus 8000.
