@@ -4,6 +4,7 @@
 #include "engine/disk/homepartition.h"
 #include "engine/disk/qzdisk.h"
 #include "engine/disk/qzdisklist.h"
+#include "engine/fat/fatreader.h"
 #include "engine/messages/uibridge.h"
 
 DiskRun::DiskRun(std::unique_ptr<UIBRIDGE> bridge, bool assignLetters) : bridge_(std::move(bridge))
@@ -15,6 +16,7 @@ DiskRun::DiskRun(std::unique_ptr<UIBRIDGE> bridge, bool assignLetters) : bridge_
     // Answers left from an earlier run in this process must not be taken
     // for this one's.
     ForgetHomePartition();
+    ForgetFatVolume();
     disks_ = std::make_unique<QZDiskList>();
     gDiskList = disks_.get();
     if (assignLetters) AssignDriveLetters(disks_.get());
@@ -34,5 +36,6 @@ void DiskRun::FreeDisks()
 {
     if (gDiskList == disks_.get()) gDiskList = nullptr;
     ForgetHomePartition();
+    ForgetFatVolume();   // it reads through the list's disks
     disks_.reset();
 }
