@@ -5,6 +5,7 @@
 // target. Runs on the offscreen platform; each page shown is grabbed to
 // a PNG in the test output folder.
 
+#include <QApplication>
 #include <QDialog>
 #include <QPushButton>
 #include <QScrollBar>
@@ -194,6 +195,37 @@ private slots:
         QVERIFY(ShowHelp(HelpContextDelete, nullptr));
         QCOMPARE(HelpViewer::Current(), viewer);
         QCOMPARE(viewer->source().fileName(), QStringLiteral("delete.html"));
+        QVERIFY(bridge.boxes().empty());
+    }
+
+    void theProgramsEndFreesTheHelpWindow_data()
+    {
+        QTest::addColumn<bool>("byClosingTheWindow");
+        QTest::newRow("last window closed") << true;
+        QTest::newRow("program exits") << false;
+    }
+
+    void theProgramsEndFreesTheHelpWindow()
+    {
+        QFETCH(bool, byClosingTheWindow);
+        RecordingBridge bridge;
+        QWidget window;
+        window.show();
+        bool endedByTimeout = false;
+        QTimer::singleShot(0, &window, [&] {
+            // Asked for without a window: not the program window's own child.
+            ShowHelp(HelpContextMainWindow, nullptr);
+            if (byClosingTheWindow) window.close();
+            else QCoreApplication::exit(0);
+        });
+        // Only if the help window kept the program running.
+        QTimer::singleShot(10000, qApp, [&] {
+            endedByTimeout = true;
+            QCoreApplication::quit();
+        });
+        QApplication::exec();
+        QVERIFY(!endedByTimeout);
+        QCOMPARE(HelpViewer::Current(), nullptr);
         QVERIFY(bridge.boxes().empty());
     }
 
