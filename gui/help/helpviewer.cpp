@@ -2,17 +2,16 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTextBrowser>
-#include <QVBoxLayout>
 #include <QWindow>
 
 #include "gui/help/helpmessages.h"
 #include "gui/help/helptopics.h"
+#include "ui_helpviewer.h"
 
 namespace {
 
@@ -37,61 +36,38 @@ HelpViewer* HelpViewer::Current()
     return TheViewer();
 }
 
-HelpViewer::HelpViewer() : QWidget(nullptr, Qt::Window)
+HelpViewer::HelpViewer() : QWidget(nullptr, Qt::Window), ui_(std::make_unique<Ui::HelpViewer>())
 {
-    setObjectName(QStringLiteral("helpViewer"));
+    ui_->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     // An open help window does not keep the program running once its
     // last window is closed.
     setAttribute(Qt::WA_QuitOnClose, false);
-    setWindowTitle(CaptionPrefix);
 
-    btnBack_ = new QPushButton(tr("&Back"), this);
-    btnBack_->setObjectName(QStringLiteral("btnBack"));
-    btnForward_ = new QPushButton(tr("&Forward"), this);
-    btnForward_->setObjectName(QStringLiteral("btnForward"));
-    btnContents_ = new QPushButton(tr("&Contents"), this);
-    btnContents_->setObjectName(QStringLiteral("btnContents"));
-    for (QPushButton* button : {btnBack_, btnForward_, btnContents_}) button->setAutoDefault(false);
-
-    brwPage_ = new QTextBrowser(this);
-    brwPage_->setObjectName(QStringLiteral("brwPage"));
-    brwPage_->setOpenLinks(false);
-    brwPage_->setOpenExternalLinks(false);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnBack_);
-    buttons->addWidget(btnForward_);
-    buttons->addWidget(btnContents_);
-    buttons->addStretch(1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(buttons);
-    layout->addWidget(brwPage_, 1);
-
-    btnBack_->setEnabled(false);
-    btnForward_->setEnabled(false);
-    connect(btnBack_, &QPushButton::clicked, brwPage_, &QTextBrowser::backward);
-    connect(btnForward_, &QPushButton::clicked, brwPage_, &QTextBrowser::forward);
-    connect(btnContents_, &QPushButton::clicked, this, &HelpViewer::OpenContents);
-    connect(brwPage_, &QTextBrowser::backwardAvailable, btnBack_, &QPushButton::setEnabled);
-    connect(brwPage_, &QTextBrowser::forwardAvailable, btnForward_, &QPushButton::setEnabled);
-    connect(brwPage_, &QTextBrowser::anchorClicked, this, &HelpViewer::FollowLink);
-    connect(brwPage_, &QTextBrowser::sourceChanged, this, &HelpViewer::UpdateCaption);
+    QTextBrowser* page = ui_->brwPage;
+    connect(ui_->btnBack, &QPushButton::clicked, page, &QTextBrowser::backward);
+    connect(ui_->btnForward, &QPushButton::clicked, page, &QTextBrowser::forward);
+    connect(ui_->btnContents, &QPushButton::clicked, this, &HelpViewer::OpenContents);
+    connect(page, &QTextBrowser::backwardAvailable, ui_->btnBack, &QPushButton::setEnabled);
+    connect(page, &QTextBrowser::forwardAvailable, ui_->btnForward, &QPushButton::setEnabled);
+    connect(page, &QTextBrowser::anchorClicked, this, &HelpViewer::FollowLink);
+    connect(page, &QTextBrowser::sourceChanged, this, &HelpViewer::UpdateCaption);
 
     // Alt+Left and Alt+Right as in any browser; Esc closes the window.
-    connect(new QShortcut(QKeySequence::Back, this), &QShortcut::activated, brwPage_, &QTextBrowser::backward);
-    connect(new QShortcut(QKeySequence::Forward, this), &QShortcut::activated, brwPage_, &QTextBrowser::forward);
+    connect(new QShortcut(QKeySequence::Back, this), &QShortcut::activated, page, &QTextBrowser::backward);
+    connect(new QShortcut(QKeySequence::Forward, this), &QShortcut::activated, page, &QTextBrowser::forward);
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
 
-    // The application's end frees the window even while it is open.
+    // A program that leaves its loop with exit() closes no windows; the
+    // help window goes all the same.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { delete this; });
-
-    resize(640, 560);
 }
+
+HelpViewer::~HelpViewer() = default;
 
 void HelpViewer::Open(const QUrl& page)
 {
-    brwPage_->setSource(page);
+    ui_->brwPage->setSource(page);
     UpdateCaption();
 }
 
@@ -114,17 +90,17 @@ void HelpViewer::Present(QWidget* requester)
 
 QUrl HelpViewer::source() const
 {
-    return brwPage_->source();
+    return ui_->brwPage->source();
 }
 
 QString HelpViewer::pageTitle() const
 {
-    return brwPage_->documentTitle();
+    return ui_->brwPage->documentTitle();
 }
 
 void HelpViewer::FollowLink(const QUrl& link)
 {
-    const QUrl target = brwPage_->source().resolved(link);
+    const QUrl target = ui_->brwPage->source().resolved(link);
     if (!target.isLocalFile()) {
         ReportMissingHelpPage(target.toString().toStdString());
         return;
@@ -134,12 +110,12 @@ void HelpViewer::FollowLink(const QUrl& link)
         ReportMissingHelpPage(file.filePath().toStdString());
         return;
     }
-    brwPage_->setSource(target);
+    ui_->brwPage->setSource(target);
 }
 
 void HelpViewer::OpenContents()
 {
-    const QUrl here = brwPage_->source();
+    const QUrl here = ui_->brwPage->source();
     const QUrl contents = here.resolved(QUrl(QString::fromUtf8(HelpTopics::ContentsPage.data(),
                                                                HelpTopics::ContentsPage.size())));
     FollowLink(contents);

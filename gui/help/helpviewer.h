@@ -7,8 +7,11 @@
 #include <QUrl>
 #include <QWidget>
 
-class QPushButton;
-class QTextBrowser;
+#include <memory>
+
+namespace Ui {
+class HelpViewer;
+}
 
 class HelpViewer : public QWidget {
     Q_OBJECT
@@ -31,6 +34,7 @@ public:
 
 private:
     HelpViewer();
+    ~HelpViewer() override;
 
     // Links are followed here, so that a link to a missing page gives the
     // same box as a missing page of a context.
@@ -38,8 +42,5 @@ private:
     void OpenContents();
     void UpdateCaption();
 
-    QTextBrowser* brwPage_;
-    QPushButton* btnBack_;
-    QPushButton* btnForward_;
-    QPushButton* btnContents_;
+    std::unique_ptr<Ui::HelpViewer> ui_;
 };
