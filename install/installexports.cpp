@@ -19,6 +19,7 @@
 #include "engine/fat/fatreader.h"
 #include "engine/loader/installloader.h"
 #include "engine/loader/restorembr.h"
+#include "install/exportguard.h"
 #include "install/installlibrary.h"
 #include "platform/homedir.h"
 #include "platform/host/win32.h"
@@ -31,6 +32,9 @@ constexpr const char* InstalledImagePath = "trelliq.zv\\trelliq.img";
 constexpr int PrimarySlots = 4;
 
 enum DriveLettersResult : int32_t { LettersFound = 0, InstalledWithoutLetter = 1, NoneFound = 2 };
+// What _dll_WriteTrelliqMBR answers when something was thrown: no error
+// number of the tables, and not 0.
+constexpr int32_t UnexpectedFailure = -1;
 
 // The first primary partition of disk 1 that holds TRELLIQ.ZV\TRELLIQ.IMG.
 QZPartition* InstalledPartition(const QZPartitionList& partitions)
@@ -67,16 +71,19 @@ std::unique_ptr<uint8_t[]> ReadWholeFile(const char* path, long* size)
 
 TQINSTL_EXPORT void _dll_SetInstallExeDrive(char letter)
 {
-    std::string home = HomeDir.empty() ? InstallHomeDir : HomeDir;
-    home[0] = letter;
-    SetHomeDir(home);
-    HomeDriveNumber = static_cast<unsigned char>(letter) - 0x40;
+    GuardedExport("_dll_SetInstallExeDrive", 0, [letter] {
+        std::string home = HomeDir.empty() ? InstallHomeDir : HomeDir;
+        home[0] = letter;
+        SetHomeDir(home);
+        HomeDriveNumber = static_cast<unsigned char>(letter) - 0x40;
+        return 0;
+    });
 }
 
-TQINSTL_EXPORT int32_t _dll_GetInstallDriveLetters(char* letters)
+namespace {
+
+int32_t GetInstallDriveLetters(char* letters)
 {
-    if (!letters) return NoneFound;
-    letters[0] = '\0';
     if (!gDiskList) return NoneFound;
     AssignDriveLetters(gDiskList);
     QZDisk* disk = gDiskList->FindByNumber(1);
@@ -95,26 +102,38 @@ TQINSTL_EXPORT int32_t _dll_GetInstallDriveLetters(char* letters)
     return installed ? InstalledWithoutLetter : NoneFound;
 }
 
+}  // namespace
+
+TQINSTL_EXPORT int32_t _dll_GetInstallDriveLetters(char* letters)
+{
+    if (!letters) return NoneFound;
+    letters[0] = '\0';
+    return GuardedExport("_dll_GetInstallDriveLetters", int32_t{NoneFound},
+                         [letters] { return GetInstallDriveLetters(letters); });
+}
+
 TQINSTL_EXPORT int32_t _dll_WriteTrelliqMBR()
 {
-    return InstallLoader();
+    return GuardedExport("_dll_WriteTrelliqMBR", UnexpectedFailure, [] { return InstallLoader(); });
 }
 
 TQINSTL_EXPORT int32_t _dll_IsTrelliqEnabled()
 {
-    return IsLoaderInstalled() ? 1 : 0;
+    return GuardedExport("_dll_IsTrelliqEnabled", int32_t{0}, [] { return IsLoaderInstalled() ? 1 : 0; });
 }
 
 TQINSTL_EXPORT int32_t _dll_IsBitmapUseableAsBackground(const char* path)
 {
     if (!path) return 0;
-    long size = 0;
-    const std::unique_ptr<uint8_t[]> bytes = ReadWholeFile(path, &size);
-    if (!bytes) return 0;
-    return IsMenuBackground(bytes.get(), static_cast<size_t>(size)) ? 1 : 0;
+    return GuardedExport("_dll_IsBitmapUseableAsBackground", int32_t{0}, [path] {
+        long size = 0;
+        const std::unique_ptr<uint8_t[]> bytes = ReadWholeFile(path, &size);
+        if (!bytes) return 0;
+        return IsMenuBackground(bytes.get(), static_cast<size_t>(size)) ? 1 : 0;
+    });
 }
 
 TQINSTL_EXPORT bool _dll_RestoreMBRLite()
 {
-    return RestoreMbrCode() == 1;
+    return GuardedExport("_dll_RestoreMBRLite", false, [] { return RestoreMbrCode() == 1; });
 }
