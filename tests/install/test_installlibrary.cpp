@@ -75,6 +75,20 @@ TEST(InstallLibrary, CarriesTheEngineButNoConfigurationCodeAndNoQt)
     EXPECT_EQ(needed.out.find("Qt"), std::string::npos) << needed.out;
 }
 
+// The control package comes with the library: a NEEDED entry that
+// --as-needed did not drop, found beside the library whoever loads it.
+TEST(InstallLibrary, NeedsTheControlPackageBesideIt)
+{
+    const CommandResult dynamic = RunCapture("readelf -d " TQINSTL_LIBRARY);
+    ASSERT_EQ(dynamic.status, 0) << dynamic.out;
+    EXPECT_NE(dynamic.out.find("Shared library: [libtqcontrols.so]"), std::string::npos)
+        << dynamic.out;
+    EXPECT_NE(dynamic.out.find("Library runpath: [$ORIGIN"), std::string::npos)
+        << dynamic.out;
+    const std::filesystem::path beside = std::filesystem::path(TQINSTL_LIBRARY).parent_path() / "libtqcontrols.so";
+    EXPECT_TRUE(std::filesystem::exists(beside)) << beside;
+}
+
 // The load sets HomeDir, whose own initialiser would empty it again: the
 // load must be the last constructor the dynamic loader runs.
 TEST(InstallLibrary, TheLoadRunsAfterEveryStaticInitialiser)
