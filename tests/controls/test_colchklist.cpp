@@ -299,12 +299,14 @@ void ColChkListTest::drawSignal()
     }
 }
 
-// The picture to look at: check boxes checked and not, a disabled item, a
-// right-aligned column and the selection.
+// The picture to look at, in the platform's own colours and font: check
+// boxes checked and not, disabled items, a right-aligned column and the
+// selection.
 void ColChkListTest::picture()
 {
-    auto list = DrawnList();
+    auto list = std::make_unique<TColChkList>();
     list->resize(300, 100);
+    list->setItemHeight(18);
     list->setCol1Position(4);
     list->setCol2Position(24);
     list->setCol3Position(280);

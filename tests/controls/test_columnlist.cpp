@@ -438,12 +438,14 @@ void ColumnListTest::signalsPerItem()
     }
 }
 
-// The picture to look at: lines, a legend, a right-aligned column, a
-// disabled line, clipped text and the selection.
+// The picture to look at, in the platform's own colours and font: lines, a
+// legend, a right-aligned column, a disabled line, clipped text and the
+// selection.
 void ColumnListTest::picture()
 {
-    auto list = DrawnList();
+    auto list = std::make_unique<TColumnList>();
     list->resize(360, 110);
+    list->setItemHeight(18);
     list->setCol1Position(0);
     list->setCol2Position(180);
     list->setCol3Position(290);
