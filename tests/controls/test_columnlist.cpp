@@ -259,8 +259,8 @@ void ColumnListTest::legendSquare()
         QVERIFY2(CountColor(image, inside, fill) == inside.width() * inside.height(),
                  qPrintable(PixelMap(image, outline.adjusted(-1, -1, 1, 1), TestLook::Base)));
         // The text moved 8 pixels right, past the square.
-        const QRect ink = InkBounds(image, QRect(QPoint(item.left() + 31, item.top()), QPoint(item.left() + 148, item.bottom())),
-                                    TestLook::Base);
+        const QRect cell(QPoint(item.left() + 31, item.top()), QPoint(item.left() + 148, item.bottom()));
+        const QRect ink = InkBounds(image, cell, TestLook::Base);
         QVERIFY2(ink.left() >= item.left() + 35 && ink.left() <= item.left() + 38,
                  qPrintable(PixelMap(image, item.adjusted(0, 0, -150, 0), TestLook::Base)));
     }
@@ -340,8 +340,8 @@ void ColumnListTest::alignment()
     const QRect item = RowInGrab(*list, 0);
     const QString map = PixelMap(image, item, TestLook::Base);
     // Right-aligned: ends before 146 (the cell's edge 149 less 3).
-    const QRect first = InkBounds(image, QRect(QPoint(item.left(), item.top()), QPoint(item.left() + 149, item.bottom())),
-                                  TestLook::Base);
+    const QRect firstCell(item.topLeft(), QPoint(item.left() + 149, item.bottom()));
+    const QRect first = InkBounds(image, firstCell, TestLook::Base);
     QVERIFY2(first.right() <= item.left() + 145 && first.right() >= item.left() + 142, qPrintable(map));
     // Left-aligned: starts at 157 (the position plus 7).
     const QRect second = InkBounds(image, QRect(QPoint(item.left() + 150, item.top()), item.bottomRight()),
