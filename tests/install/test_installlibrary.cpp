@@ -33,7 +33,10 @@ const std::set<std::string> Exports = {
 CommandResult Probe(const std::string& machine, const std::string& arguments, bool valgrind)
 {
     std::string command = "env TRELLIQ_MACHINE=" + Quoted(machine) + " ";
-    if (valgrind) command += "valgrind --quiet --leak-check=full --error-exitcode=1 ";
+    if (valgrind) {
+        command += "valgrind --quiet --leak-check=full --error-exitcode=1 --suppressions=" TRELLIQ_SOURCE_DIR
+                   "/tests/install/ldso.supp ";
+    }
     return RunDetached(command + TQINSTL_PROBE " " TQINSTL_LIBRARY " " + arguments);
 }
 
@@ -73,6 +76,20 @@ TEST(InstallLibrary, CarriesTheEngineButNoConfigurationCodeAndNoQt)
     const CommandResult needed = RunCapture("readelf -d " TQINSTL_LIBRARY);
     ASSERT_EQ(needed.status, 0) << needed.out;
     EXPECT_EQ(needed.out.find("Qt"), std::string::npos) << needed.out;
+}
+
+// The control package comes with the library: a NEEDED entry that
+// --as-needed did not drop, found beside the library whoever loads it.
+TEST(InstallLibrary, NeedsTheControlPackageBesideIt)
+{
+    const CommandResult dynamic = RunCapture("readelf -d " TQINSTL_LIBRARY);
+    ASSERT_EQ(dynamic.status, 0) << dynamic.out;
+    EXPECT_NE(dynamic.out.find("Shared library: [libtqcontrols.so]"), std::string::npos)
+        << dynamic.out;
+    EXPECT_NE(dynamic.out.find("Library runpath: [$ORIGIN]"), std::string::npos)
+        << dynamic.out;
+    const std::filesystem::path beside = std::filesystem::path(TQINSTL_LIBRARY).parent_path() / "libtqcontrols.so";
+    EXPECT_TRUE(std::filesystem::exists(beside)) << beside;
 }
 
 // The load sets HomeDir, whose own initialiser would empty it again: the
