@@ -7,6 +7,7 @@
 // gUIBridge; every dialog through ProgramDialogs.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,6 +141,10 @@ public:
     std::unique_ptr<uint8_t[]> backgroundImage;  // CURBASE.TQB's bytes, owned
     long backgroundImageSize = 0;
     uint32_t highlightColour = DefaultHighlightColour;  // ARGB of a selected row, for the list images
+    // Makes an item's two list images (false: the icon cannot be read, 1004).
+    // Unset: MakeListImages with highlightColour, which reads the 32 x 32
+    // 16-colour image the menu pictures draw; a window may read more kinds.
+    std::function<bool(QZMenuItemData&)> listImageMaker;
 
 private:
     void DelayClick(DelayMode mode);

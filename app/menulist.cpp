@@ -30,8 +30,9 @@ void ConfigurationProgram::RefreshMenuList()
     if (!run_) return;
     QZBootConfiguration& configuration = run_->configuration();
     const int kept = state_.selectedRow < 0 ? 0 : state_.selectedRow;
-    const MenuRefreshResult refreshed = RefreshMenuItems(
-        configuration, [this](QZMenuItemData& item) { return MakeListImages(item, highlightColour); });
+    const MenuRefreshResult refreshed = RefreshMenuItems(configuration, [this](QZMenuItemData& item) {
+        return listImageMaker ? listImageMaker(item) : MakeListImages(item, highlightColour);
+    });
     if (refreshed.changed) configChanged = true;
     lastRefreshRemoved_ = !refreshed.removed.empty();
     state_.rows.clear();

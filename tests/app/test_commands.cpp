@@ -151,6 +151,18 @@ TEST_F(Commands, AnIconThatIsNoIconGives1004AndTheDefaultIcon)
     ASSERT_EQ(loaded.iconImageSize, static_cast<long>(builtin.size()));
     EXPECT_EQ(std::memcmp(loaded.iconImage.get(), builtin.data(), builtin.size()), 0);
     EXPECT_EQ(loaded.listImage.size(), 256u);
+
+    // A window's own reader decides what an icon it can show is.
+    program->listImageMaker = [](QZMenuItemData& item) {
+        item.listImage.assign(256, 0xFF00FF00);
+        item.listSelectedImage.assign(256, 0xFF00FF00);
+        return true;
+    };
+    machine.bridge().Forget();
+    Configuration().GetItem(0)->listImage.clear();
+    program->RefreshMenuList();
+    EXPECT_TRUE(machine.bridge().reports().empty()) << Report();
+    EXPECT_EQ(Configuration().GetItem(0)->listImage[0], 0xFF00FF00u);
 }
 
 TEST_F(Commands, AddTakesTheChosenSystemThroughThePropertiesIntoTheMenu)
