@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/disablerule.h"
 #include "engine/config/configfile.h"
 #include "engine/config/configurationrun.h"
 #include "engine/config/configtypes.h"
@@ -33,16 +34,10 @@
 
 namespace {
 
-constexpr int ErrorNoDefaultToBoot = 1003;
 constexpr int TextInstalledTwiceTitle = 324;
 constexpr int TextInstalledTwice = 421;
 constexpr int TextBeyondFirstDiskTitle = 78;
 constexpr int TextBeyondFirstDisk = 79;
-constexpr int TextDefaultNotPrimary = 407;
-constexpr int TextDisableTitle = 408;
-constexpr int TextDisableQuestion = 409;
-constexpr int TextSelectPrimaryTitle = 442;
-constexpr int TextSelectPrimary = 443;
 
 struct MenuOptions {
     bool addDetected = false;
@@ -187,29 +182,6 @@ void PrintTable(const QZBootConfiguration& configuration, const MenuRun& run, bo
     }
 }
 
-// The main window's rule for saving with the boot manager disabled: the
-// default item must boot a primary partition of disk 1, and the user
-// confirms. False when the save must not happen (already told).
-bool MayDisable(QZBootConfiguration& configuration)
-{
-    QZMenuItemData* item = configuration.DefaultItem();
-    if (!item) {
-        gUIBridge->ReportErrorNumber(ErrorNoDefaultToBoot, SeverityError, nullptr);
-        return false;
-    }
-    if (!item->primary || item->diskNumber != 1) {
-        gUIBridge->ShowMessage(TextSelectPrimaryTitle, TextDefaultNotPrimary, KindInformation,
-                               gUIBridge->LookupString(TextDefaultNotPrimary),
-                               {item->name, gUIBridge->LookupString(TextSelectPrimary)});
-        return false;
-    }
-    if (!item->osItem || !item->osItem->partition) return false;
-    const QZPartition& p = *item->osItem->partition;
-    return gUIBridge->AskOkCancel(TextDisableTitle, TextDisableQuestion, KindInformation,
-                                  gUIBridge->LookupString(TextDisableQuestion),
-                                  {item->name, p.bootRecord->VolumeLabel(), p.TypeName()}) == 0;
-}
-
 // The configuration run on the described machine. The exit status.
 int RunOnMachine(const MenuOptions& options)
 {
@@ -261,7 +233,7 @@ int RunOnMachine(const MenuOptions& options)
         if (configuration.itemCount == 0) {
             std::cerr << "trelliq: the menu is empty; nothing saved\n";
             status = 1;
-        } else if (!configuration.config->enabled && !MayDisable(configuration)) {
+        } else if (!configuration.config->enabled && ConfirmDisable(configuration) != DisableVerdict::Confirmed) {
             status = 1;
         } else {
             run.saveAttempted = true;

@@ -12,6 +12,15 @@
 #include "engine/messages/messagetables.h"
 #include "engine/messages/uibridge.h"
 
+std::unique_ptr<QZMenuItemData> MakeItemFromCandidate(QZBootConfiguration& configuration, QZBootOSItem& candidate)
+{
+    auto item = std::make_unique<QZMenuItemData>(configuration.parser.get());
+    FillFromCandidate(*item, candidate);
+    std::snprintf(item->name, sizeof item->name, "%s", candidate.CandidateName());
+    SetDefaultIcon(*item);
+    return item;
+}
+
 DetectionResult AddDetectedItems(QZBootConfiguration& configuration, QZBootOSList& systems, QZDiskList& disks,
                                  const DetectionOptions& options)
 {
@@ -30,10 +39,7 @@ DetectionResult AddDetectedItems(QZBootConfiguration& configuration, QZBootOSLis
                 break;
             }
             if (options.confirm && !options.confirm(*c)) continue;
-            auto item = std::make_unique<QZMenuItemData>(configuration.parser.get());
-            FillFromCandidate(*item, *c);
-            std::snprintf(item->name, sizeof item->name, "%s", c->CandidateName());
-            SetDefaultIcon(*item);
+            auto item = MakeItemFromCandidate(configuration, *c);
             if (!homeItem && home && c->partition == home) homeItem = item.get();
             QZMenuItemData* added = item.get();
             if (!configuration.AddItem(item)) break;

@@ -5,6 +5,7 @@
 // and log lines around it.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QZBootConfiguration;
@@ -30,6 +31,12 @@ struct DetectionResult {
     QZMenuItemData* madeDefault = nullptr;
     bool stoppedAtLimit = false;          // candidates were left because the menu was full
 };
+
+// A new menu item for `candidate`, as both the detection and the main
+// window's Add make it: filled from the candidate (FillFromCandidate), named
+// after its system and given the default icon of its kind. Not yet in the
+// menu; `configuration` lends its parser.
+std::unique_ptr<QZMenuItemData> MakeItemFromCandidate(QZBootConfiguration& configuration, QZBootOSItem& candidate);
 
 // Appends an item for every candidate that no item uses and whose system
 // name is not "Unknown", in candidate order, until the menu holds 35 items:

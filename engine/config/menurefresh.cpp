@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int ErrorItemWithoutSystem = 1002;
+constexpr int ErrorInvalidIcon = 1004;
 
 // `bytes` as an owned image buffer of the item.
 void Store(const std::vector<uint8_t>& bytes, std::unique_ptr<uint8_t[]>& image, long& size)
@@ -23,7 +24,7 @@ void Store(const std::vector<uint8_t>& bytes, std::unique_ptr<uint8_t[]>& image,
 
 }  // namespace
 
-MenuRefreshResult RefreshMenuItems(QZBootConfiguration& configuration)
+MenuRefreshResult RefreshMenuItems(QZBootConfiguration& configuration, const ListImageMaker& makeListImages)
 {
     MenuRefreshResult result;
     configuration.DefaultItem();
@@ -41,6 +42,11 @@ MenuRefreshResult RefreshMenuItems(QZBootConfiguration& configuration)
         if (!item.iconImage || item.iconImageSize <= 0) {
             SetDefaultIcon(item);
             result.changed = true;
+        }
+        if (makeListImages && item.listImage.empty() && !makeListImages(item)) {
+            gUIBridge->ReportErrorNumber(ErrorInvalidIcon, SeverityError, nullptr, {i + 1, '(', item.name, ')'});
+            SetDefaultIcon(item);
+            makeListImages(item);
         }
         const bool haveSelected = item.selectedImage && item.selectedImageSize > 0;
         const bool haveNormal = item.normalImage && item.normalImageSize > 0;

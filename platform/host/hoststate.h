@@ -14,7 +14,7 @@ namespace host {
 
 // What a HANDLE stands for.
 struct HostObject {
-    enum class Kind { Disk, Vxd, Volume, Mutex, Token, Search, SymbolicLink };
+    enum class Kind { Disk, Vxd, Volume, Mutex, Token, Search, SymbolicLink, Process };
     explicit HostObject(Kind k) : kind(k) {}
 
     Kind kind;
@@ -35,6 +35,7 @@ struct HostState {
     std::vector<DiskWrite> writeLog;
     std::string currentDirectory;         // Windows path, "C:\TRELLIQ.ZV"
     int restartRequests = 0;
+    std::vector<std::string> processRequests;  // command lines given to CreateProcessA
     std::map<std::string, int> fileStepCalls;  // fault plan counters by step
     std::string fixedClock;
 };

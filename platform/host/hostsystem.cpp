@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -120,6 +121,42 @@ bool ExitWindowsEx(uint32_t flags)
 int RestartRequests()
 {
     return State().restartRequests;
+}
+
+bool CreateProcessA(const char* applicationName, const char* commandLine, bool inheritHandles,
+                    uint32_t creationFlags, const char* currentDirectory, const STARTUPINFOA* startup,
+                    PROCESS_INFORMATION* information)
+{
+    (void)currentDirectory;
+    (void)startup;
+    const std::string line = commandLine ? commandLine : applicationName ? applicationName : "";
+    if (line.empty()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    const MachineDescription& m = CurrentMachine();
+    State().processRequests.push_back(line);
+    // Never a program of the host: the request is written down.
+    std::error_code ec;
+    std::filesystem::create_directories(m.objects, ec);
+    std::ofstream log(m.objects / "processes.log", std::ios::app);
+    char flags[16];
+    std::snprintf(flags, sizeof flags, "0x%08X", creationFlags);
+    log << "process requested: " << line << " (inherit handles " << (inheritHandles ? "yes" : "no")
+        << ", flags " << flags << ")\n";
+    if (information) {
+        information->hProcess = NewHandle(HostObject{HostObject::Kind::Process});
+        information->hThread = NewHandle(HostObject{HostObject::Kind::Process});
+        information->dwProcessId = static_cast<uint32_t>(State().processRequests.size());
+        information->dwThreadId = information->dwProcessId;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return true;
+}
+
+const std::vector<std::string>& ProcessRequests()
+{
+    return State().processRequests;
 }
 
 bool FindWindowA(const char* className, const char* title)

@@ -141,6 +141,31 @@ int RestartRequests();                       // how many restarts were asked for
 
 bool FindWindowA(const char* className, const char* title);
 
+// CreateProcessA's stand-in: no Windows program is ever run. The request is
+// written to <objects>/processes.log (the command line, the inherit flag and
+// the creation flags) and answered with a process and a thread handle that
+// CloseHandle takes back.
+inline constexpr uint32_t CREATE_DEFAULT_ERROR_MODE = 0x04000000;
+inline constexpr uint32_t NORMAL_PRIORITY_CLASS = 0x00000020;
+inline constexpr uint32_t STARTF_USESHOWWINDOW = 0x00000001;
+inline constexpr uint16_t SW_SHOWNORMAL = 1;
+struct STARTUPINFOA {
+    uint32_t cb = sizeof(STARTUPINFOA);
+    uint32_t dwFlags = 0;
+    uint16_t wShowWindow = 0;
+};
+struct PROCESS_INFORMATION {
+    HANDLE hProcess = 0;
+    HANDLE hThread = 0;
+    uint32_t dwProcessId = 0;
+    uint32_t dwThreadId = 0;
+};
+bool CreateProcessA(const char* applicationName, const char* commandLine, bool inheritHandles,
+                    uint32_t creationFlags, const char* currentDirectory, const STARTUPINFOA* startup,
+                    PROCESS_INFORMATION* information);
+// The command lines of the processes asked for since the machine was installed.
+const std::vector<std::string>& ProcessRequests();
+
 inline constexpr uint32_t MUTEX_ALL_ACCESS = 0x1F0001;
 // Named mutexes are real cross-process objects (a lock in the objects folder).
 HANDLE OpenMutexA(uint32_t access, bool inherit, const char* name);

@@ -126,3 +126,29 @@ TEST(HostSystem, RestartIsOnlyRecorded)
     EXPECT_TRUE(ExitWindowsEx(EWX_REBOOT));
     EXPECT_TRUE(std::filesystem::exists(scratch.folder() / "rebooted"));
 }
+
+TEST(HostSystem, AProcessIsOnlyRecorded)
+{
+    ScratchMachine scratch;
+    ASSERT_TRUE(scratch.Use("[windows]\nobjects = \"objs\"\n"));
+    const char* line = "C:\\TRELLIQ.ZV\\rsqkit\\setup.exe";
+    STARTUPINFOA startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWNORMAL;
+    PROCESS_INFORMATION info;
+    ASSERT_TRUE(CreateProcessA(nullptr, line, false, CREATE_DEFAULT_ERROR_MODE | NORMAL_PRIORITY_CLASS, nullptr,
+                               &startup, &info));
+    EXPECT_EQ(ProcessRequests(), std::vector<std::string>{line});
+    EXPECT_EQ(scratch.ReadFile("objs/processes.log"),
+              "process requested: C:\\TRELLIQ.ZV\\rsqkit\\setup.exe (inherit handles no, flags 0x04000020)\n");
+    EXPECT_TRUE(CloseHandle(info.hProcess));
+    EXPECT_TRUE(CloseHandle(info.hThread));
+
+    EXPECT_FALSE(CreateProcessA(nullptr, nullptr, false, 0, nullptr, nullptr, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(ProcessRequests().size(), 1u);
+
+    // A new machine starts with no requests.
+    ASSERT_TRUE(scratch.Use("[windows]\nobjects = \"objs\"\n"));
+    EXPECT_TRUE(ProcessRequests().empty());
+}

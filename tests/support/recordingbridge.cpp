@@ -64,6 +64,12 @@ int RecordingBridge::ShowErrorReport(int number, int severity, const std::string
     return result;
 }
 
+void RecordingBridge::Forget()
+{
+    reports_.clear();
+    state_->boxes.clear();
+}
+
 std::vector<int> RecordingBridge::numbers() const
 {
     std::vector<int> out;

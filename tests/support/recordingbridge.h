@@ -37,6 +37,8 @@ public:
     std::vector<int> numbers() const;
     // Everything recorded, for assertion messages.
     std::string Describe() const;
+    // Forgets what was recorded so far (the script's answers stay).
+    void Forget();
 
     struct Script {
         std::vector<RecordedBox> boxes;

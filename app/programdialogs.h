@@ -1,0 +1,46 @@
+#pragma once
+// The dialogs that the configuration program's start-up and commands show.
+// The windows implement them (each one modal); tests script them. Texts
+// passed in and out are Windows texts (code page 1252 bytes).
+
+#include <string>
+
+class AddOsChooser;
+class PasswordChange;
+class QZMenuItemData;
+
+class ProgramDialogs {
+public:
+    virtual ~ProgramDialogs() = default;
+
+    // Whether TfQzEntPw can be made; false: UI text 101 and the program ends.
+    virtual bool CanCreatePasswordDialog() { return true; }
+    // TfQzEntPw with `caption`: true when closed with OK, `text` then holds
+    // the edit's text; false when cancelled (the program ends).
+    virtual bool EnterPassword(const std::string& caption, std::string& text) = 0;
+
+    // TfQzNewOS with lblOSName := `osName`: 1 for Yes, 2 for No.
+    virtual int AskAddNewSystem(const char* osName) = 0;
+
+    // TfQzAddOS over `chooser`, which the program has filled (Activate); the
+    // dialog binds its rows, Advanced, Ctrl+Alt+L and OK (chooser.Ok) to it.
+    // True when closed with OK; the caller then reads chooser.chosen().
+    virtual bool ChooseSystemToAdd(AddOsChooser& chooser) = 0;
+
+    // TfQzProp over `item` (a new one for Add, a listed one for Properties):
+    // true for OK. Until the properties dialog exists a window answers true,
+    // which takes the item as it is.
+    virtual bool EditItemProperties(QZMenuItemData& item) = 0;
+
+    // TfQzSetPw over `change` (its caption, help context and OK rule):
+    // true when closed with OK, the password then already set.
+    virtual bool ChangePassword(PasswordChange& change) = 0;
+
+    // TfQzBckBt: true for OK or Default (the dialog has replaced the
+    // background through ConfigurationProgram::ReplaceBackground or
+    // UseDefaultBackground), false for Cancel.
+    virtual bool ChooseBackground() = 0;
+
+    // The hourglass cursor on (true) and off around long work.
+    virtual void ShowBusy(bool busy) { (void)busy; }
+};
