@@ -9,12 +9,11 @@
 #include "engine/disk/qzdisk.h"
 #include "engine/disk/qzpartition.h"
 #include "engine/messages/uibridge.h"
+#include "engine/messages/messagetables.h"
 
 namespace {
 
-constexpr int TextUnknown = 351;  // "Unknown"
 constexpr int TextNo = 425;
-constexpr int TextYes = 450;
 
 AddOsRow RowOf(QZBootOSItem& candidate, bool showDriveLetters)
 {

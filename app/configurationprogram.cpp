@@ -15,6 +15,7 @@
 #include "engine/disk/homepartition.h"
 #include "engine/messages/errorlog.h"
 #include "engine/messages/uibridge.h"
+#include "engine/messages/messagetables.h"
 #include "platform/homedir.h"
 #include "platform/host/messagebox.h"
 #include "platform/host/win32.h"
@@ -23,8 +24,6 @@
 
 namespace {
 
-constexpr int TextInstalledTwiceTitle = 324;
-constexpr int TextInstalledTwice = 421;
 constexpr int TextNoPasswordDialog = 101;
 constexpr int TextNoPasswordDialogTitle = 109;
 constexpr int TextEnterPassword = 107;

@@ -12,11 +12,11 @@
 #include "engine/config/qzbootositem.h"
 #include "engine/messages/errorlog.h"
 #include "engine/messages/uibridge.h"
+#include "engine/messages/messagetables.h"
 #include "platform/host/win32.h"
 
 namespace {
 
-constexpr int TextHidingWarningTitle = 78;
 constexpr int TextAddingBeyondDisk1 = 79;
 
 // The log of the added items: D:\TQLOG.TXT, opened at the first line and

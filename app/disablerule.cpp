@@ -5,6 +5,7 @@
 #include "engine/disk/qzbootrecord.h"
 #include "engine/disk/qzpartition.h"
 #include "engine/messages/uibridge.h"
+#include "engine/messages/messagetables.h"
 
 namespace {
 
@@ -12,8 +13,6 @@ constexpr int ErrorNoDefaultToBoot = 1003;
 constexpr int TextDefaultNotPrimary = 407;
 constexpr int TextDisableTitle = 408;
 constexpr int TextDisableQuestion = 409;
-constexpr int TextSelectPrimaryTitle = 442;
-constexpr int TextSelectPrimary = 443;
 
 }  // namespace
 

@@ -10,15 +10,13 @@
 #include "engine/config/detectsystems.h"
 #include "engine/config/qzbootconfiguration.h"
 #include "engine/messages/uibridge.h"
+#include "engine/messages/messagetables.h"
 
 namespace {
 
 constexpr int ErrorMenuFull = 1005;
-constexpr int TextHidingWarningTitle = 78;
 constexpr int TextAddingBeyondDisk1 = 81;
 constexpr int TextBeyondDisk1OnMenu = 80;
-constexpr int TextSelectPrimaryTitle = 442;
-constexpr int TextSelectPrimary = 443;
 
 }  // namespace
 

@@ -7,10 +7,10 @@
 #include "engine/config/menurefresh.h"
 #include "engine/config/qzbootconfiguration.h"
 #include "engine/messages/uibridge.h"
+#include "engine/messages/messagetables.h"
 
 namespace {
 
-constexpr int TextYes = 450;   // the default item's mark
 
 }  // namespace
 

@@ -26,6 +26,7 @@
 #include "engine/disk/qzpartition.h"
 #include "engine/loader/installloader.h"
 #include "engine/messages/uibridge.h"
+#include "engine/messages/messagetables.h"
 #include "platform/homedir.h"
 #include "platform/host/machine.h"
 #include "platform/host/messagebox.h"
@@ -34,8 +35,6 @@
 
 namespace {
 
-constexpr int TextInstalledTwiceTitle = 324;
-constexpr int TextInstalledTwice = 421;
 constexpr int TextBeyondFirstDiskTitle = 78;
 constexpr int TextBeyondFirstDisk = 79;
 

@@ -34,6 +34,14 @@ constexpr int TextPartitionTypeNumber = 350;  // "Type %02X1"
 constexpr int TextUnknown = 351;              // "Unknown"
 constexpr int TextWindows9xOrDos = 353;       // "Win9x or MSDOS"
 
+// Texts the configuration program and trelliq both show.
+constexpr int TextHidingWarningTitle = 78;     // "Advanced Partition Hiding Warning!"
+constexpr int TextInstalledTwiceTitle = 324;   // "Error"
+constexpr int TextInstalledTwice = 421;        // "\r\nTrelliq is currently installed on more than\r\none partition. ..."
+constexpr int TextSelectPrimaryTitle = 442;    // "Select Primary Partition"
+constexpr int TextSelectPrimary = 443;         // "You must set an operating system in a primary partition on disk 1 ..."
+constexpr int TextYes = 450;                   // "Yes"
+
 // ErrorTexts[ErrorTextIndex[n]] is the text of error n; numbers that no error
 // uses map to index 0, the empty text. ErrorTexts ends with an empty text too.
 extern const uint32_t ErrorTextIndex[ErrorNumberCount];
