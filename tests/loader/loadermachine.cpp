@@ -121,9 +121,8 @@ LoaderMachine::LoaderMachine()
 
 LoaderMachine::~LoaderMachine()
 {
-    gDiskList = nullptr;
     bridge_.reset();
-    disks_.reset();
+    run_.reset();
 }
 
 Sector LoaderMachine::Read(int sector) const
@@ -165,9 +164,8 @@ bool LoaderMachine::Start(const std::string& diskKeys, const std::string& more)
 {
     // A second start describes the machine anew: the old disk list goes
     // first, while its handles still mean what they meant.
-    gDiskList = nullptr;
     bridge_.reset();
-    disks_.reset();
+    run_.reset();
     const std::string description =
         "[windows]\nplatform = \"nt\"\n[[disk]]\nimage = \"disk1.img\"\n" + diskKeys +
         "\n[[drive]]\nletter = \"C\"\nroot = \"c\"\ndisk = 0\nstart = 63\nserial = \"1A2B3C4D\"\n" + more;
@@ -187,9 +185,8 @@ bool LoaderMachine::Start(const std::string& diskKeys, const std::string& more)
     {
         // Enumeration reports (of bad sectors, say) are not the loader's.
         RecordingBridge quiet;
-        disks_ = std::make_unique<QZDiskList>();
+        run_ = std::make_unique<DiskRun>(nullptr, false);
     }
-    gDiskList = disks_.get();
     bridge_ = std::make_unique<RecordingBridge>();
     host::ClearDiskWriteLog();
     return true;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/disk/diskrun.h"
 #include "engine/disk/qzdisklist.h"
 #include "platform/host/machine.h"
 #include "tests/support/recordingbridge.h"
@@ -78,6 +79,6 @@ public:
 private:
     ScratchMachine scratch_;
     std::filesystem::path image_;
-    std::unique_ptr<QZDiskList> disks_;
+    std::unique_ptr<DiskRun> run_;   // the disk list, as the process's gDiskList
     std::unique_ptr<RecordingBridge> bridge_;
 };
