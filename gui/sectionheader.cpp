@@ -12,6 +12,8 @@ SectionHeader::SectionHeader(QWidget* parent)
     setStretchLastSection(false);
     setSectionResizeMode(QHeaderView::Interactive);
     setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // One line high; as wide as the list under it, whatever its sections add up to.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }
 
 void SectionHeader::SetSections(const QStringList& captions, const std::vector<int>& widths)

@@ -20,6 +20,9 @@ public:
     // The widths of the sections, in order.
     std::vector<int> SectionWidths() const;
 
+    // As high as its captions: a scroll area's minimum would make it taller.
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 private:
     QStandardItemModel* captions_;
 };

@@ -139,6 +139,7 @@ void AddOsDialogTest::formHasItsControlsAndTheCandidates()
     auto* header = dialog->findChild<QHeaderView*>("hdrctrlAddOS");
     QVERIFY(header);
     QVERIFY(!header->sectionsClickable());
+    QCOMPARE(header->height(), header->sizeHint().height());   // one line of captions
     QStringList captions;
     QList<int> widths;
     for (int i = 0; i < header->count(); ++i) {

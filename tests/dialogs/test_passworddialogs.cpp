@@ -318,7 +318,7 @@ void PasswordDialogsTest::entPwReadsTheTextAfterOk()
     QCOMPARE(dialog.findChild<QLabel*>("lblPassword")->buddy(), Edit(dialog, "edtPassword"));
     if (QTest::currentDataTag() == QString("Enter")) {
         Press(dialog, {"=Secret"});
-        SaveGrab(dialog, "entpw");
+        SaveGrab(dialog, "entpw-typed");
         Edit(dialog, "edtPassword")->clear();
     }
     QSignalSpy finished(&dialog, &QDialog::finished);
