@@ -2,6 +2,7 @@
 // page; OK's boxes and where the focus goes after them; the 16-character
 // limit; the entered password read after OK.
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -243,6 +244,15 @@ void PasswordDialogsTest::oldFieldIsGreyWhenNoneIsSet()
 {
     QFETCH(bool, isSet);
     if (isSet) config->SetConfigPassword("Old");
+    // A button face unlike the window's background, which a style may use
+    // for disabled fields of its own accord.
+    const QPalette standard = QApplication::palette();
+    QPalette look = standard;
+    look.setColor(QPalette::Button, QColor(0xc0, 0xc0, 0xc0));
+    look.setColor(QPalette::Window, QColor(0xe8, 0xe8, 0xe8));
+    look.setColor(QPalette::Base, Qt::white);
+    QApplication::setPalette(look);
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(standard); });
     PasswordChange change = ConfigurationPasswordChange(*config);
     TfQzSetPw dialog(change);
     QVERIFY(ShowActive(dialog));
@@ -255,7 +265,8 @@ void PasswordDialogsTest::oldFieldIsGreyWhenNoneIsSet()
     const QColor freshFill = freshImage.pixelColor(freshImage.width() * 3 / 4, freshImage.height() / 2);
     const QColor face = dialog.palette().color(QPalette::Button);
     const QColor window = dialog.palette().color(QPalette::Active, QPalette::Base);
-    QVERIFY(face != window);
+    QCOMPARE(face, QColor(0xc0, 0xc0, 0xc0));
+    QCOMPARE(window, QColor(Qt::white));
     QCOMPARE(freshFill, window);
     QCOMPARE(oldFill, isSet ? window : face);
 }
