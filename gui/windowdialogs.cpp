@@ -2,7 +2,6 @@
 
 #include <QApplication>
 
-#include "gui/tfqzaddos.h"
 #include "gui/tfqzentpw.h"
 #include "gui/tfqznewos.h"
 #include "gui/tfqzsetpw.h"
@@ -12,13 +11,14 @@ WindowDialogs::WindowDialogs(QWidget* owner) : owner_(owner) {}
 WindowDialogs::~WindowDialogs()
 {
     while (busyDepth_ > 0) ShowBusy(false);
+    delete addOs_;
 }
 
 void WindowDialogs::setOwner(QWidget* owner)
 {
     if (owner == owner_) return;
     owner_ = owner;
-    addOs_.reset();
+    delete addOs_;
 }
 
 bool WindowDialogs::EnterPassword(const std::string& caption, std::string& text)
@@ -39,7 +39,8 @@ int WindowDialogs::AskAddNewSystem(const char* osName)
 
 bool WindowDialogs::ChooseSystemToAdd(AddOsChooser& chooser)
 {
-    if (!addOs_ || &addOs_->chooser() != &chooser) addOs_ = std::make_unique<TfQzAddOS>(chooser, owner_);
+    if (addOs_ && &addOs_->chooser() != &chooser) delete addOs_;
+    if (!addOs_) addOs_ = new TfQzAddOS(chooser, owner_);
     return addOs_->exec() == TfQzAddOS::Ok;
 }
 

@@ -3,12 +3,10 @@
 // owner (the main window) and centred on it. Texts cross between the
 // engine's Windows text and the toolkit's here.
 
-#include <memory>
+#include <QPointer>
 
 #include "app/programdialogs.h"
-
-class QWidget;
-class TfQzAddOS;
+#include "gui/tfqzaddos.h"
 
 class WindowDialogs : public ProgramDialogs {
 public:
@@ -32,7 +30,8 @@ public:
 private:
     QWidget* owner_;
     // Made once and kept, so that the header's widths stay from one Add
-    // to the next, as the chooser keeps Advanced and the selection.
-    std::unique_ptr<TfQzAddOS> addOs_;
+    // to the next, as the chooser keeps Advanced and the selection. The
+    // owner frees it when it goes first.
+    QPointer<TfQzAddOS> addOs_;
     int busyDepth_ = 0;
 };

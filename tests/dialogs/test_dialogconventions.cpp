@@ -269,6 +269,13 @@ void DialogConventionsTest::windowDialogsKeepAddOsBetweenCalls()
     });
     QVERIFY(!dialogs.ChooseSystemToAdd(*chooser));
     QCOMPARE(width, 100);
+
+    // The main window may go before the dialogs object: the kept dialog
+    // goes with it, once.
+    QPointer<QWidget> kept = owner->findChild<TfQzAddOS*>();
+    QVERIFY(kept);
+    owner.reset();
+    QVERIFY(!kept);
 }
 
 void DialogConventionsTest::windowDialogsChangePassword_data()
