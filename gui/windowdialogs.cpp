@@ -1,0 +1,73 @@
+#include "gui/windowdialogs.h"
+
+#include <QApplication>
+
+#include "gui/tfqzentpw.h"
+#include "gui/tfqznewos.h"
+#include "gui/tfqzsetpw.h"
+
+WindowDialogs::WindowDialogs(QWidget* owner) : owner_(owner) {}
+
+WindowDialogs::~WindowDialogs()
+{
+    while (busyDepth_ > 0) ShowBusy(false);
+    delete addOs_;
+}
+
+void WindowDialogs::setOwner(QWidget* owner)
+{
+    if (owner == owner_) return;
+    owner_ = owner;
+    delete addOs_;
+}
+
+bool WindowDialogs::EnterPassword(const std::string& caption, std::string& text)
+{
+    TfQzEntPw dialog(owner_);
+    dialog.setWindowTitle(FromWindowsText(caption.c_str()));
+    if (dialog.exec() != TfQzEntPw::Ok || !dialog.okPressed()) return false;
+    text = dialog.password();
+    return true;
+}
+
+int WindowDialogs::AskAddNewSystem(const char* osName)
+{
+    TfQzNewOS dialog(owner_);
+    dialog.SetOsName(FromWindowsText(osName));
+    return dialog.exec() == TfQzNewOS::Yes ? TfQzNewOS::Yes : TfQzNewOS::No;
+}
+
+bool WindowDialogs::ChooseSystemToAdd(AddOsChooser& chooser)
+{
+    if (addOs_ && &addOs_->chooser() != &chooser) delete addOs_;
+    if (!addOs_) addOs_ = new TfQzAddOS(chooser, owner_);
+    return addOs_->exec() == TfQzAddOS::Ok;
+}
+
+bool WindowDialogs::EditItemProperties(QZMenuItemData& item)
+{
+    (void)item;
+    return true;
+}
+
+bool WindowDialogs::ChangePassword(PasswordChange& change)
+{
+    TfQzSetPw dialog(change, owner_);
+    return dialog.exec() == TfQzSetPw::Ok;
+}
+
+bool WindowDialogs::ChooseBackground()
+{
+    return false;
+}
+
+void WindowDialogs::ShowBusy(bool busy)
+{
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ++busyDepth_;
+    } else if (busyDepth_ > 0) {
+        QApplication::restoreOverrideCursor();
+        --busyDepth_;
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The configuration program's dialogs as windows, each modal over the
+// owner (the main window) and centred on it. Texts cross between the
+// engine's Windows text and the toolkit's here.
+
+#include <QPointer>
+
+#include "app/programdialogs.h"
+#include "gui/tfqzaddos.h"
+
+class WindowDialogs : public ProgramDialogs {
+public:
+    explicit WindowDialogs(QWidget* owner = nullptr);
+    ~WindowDialogs() override;
+
+    // The window the dialogs belong to from now on (null: none).
+    void setOwner(QWidget* owner);
+    QWidget* owner() const { return owner_; }
+
+    bool EnterPassword(const std::string& caption, std::string& text) override;
+    int AskAddNewSystem(const char* osName) override;
+    bool ChooseSystemToAdd(AddOsChooser& chooser) override;
+    // The properties dialog is not there yet: the item is taken as it is.
+    bool EditItemProperties(QZMenuItemData& item) override;
+    bool ChangePassword(PasswordChange& change) override;
+    // The background chooser is not there yet: nothing changes.
+    bool ChooseBackground() override;
+    void ShowBusy(bool busy) override;
+
+private:
+    QWidget* owner_;
+    // Made once and kept, so that the header's widths stay from one Add
+    // to the next, as the chooser keeps Advanced and the selection. The
+    // owner frees it when it goes first.
+    QPointer<TfQzAddOS> addOs_;
+    int busyDepth_ = 0;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// Driving a dialog the way a person does: shown (on an owner window or on
+// its own), keys typed into whatever has the focus, the grab written to the
+// test's output folder; the help pages of this build.
+
+#include <QDialog>
+#include <functional>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+// Shows `dialog` without a nested event loop and waits until it is the
+// active window. False when it never became active.
+bool ShowActive(QDialog& dialog);
+
+// Types `keys` in turn into the focused widget (else into `window`): an
+// entry starting with "=" is text typed character by character, any other
+// entry a key sequence ("Alt+A", "Ctrl+Alt+L", "Return", "Escape", "Tab").
+// After an accelerator it lets the button's animated click happen.
+void Press(QWidget& window, const QStringList& keys);
+
+// Runs `act` on the modal dialog once one is shown and active: for the
+// calls that show a dialog with its own event loop.
+void WhenModal(std::function<void(QWidget& dialog)> act);
+
+// The object name of the widget with the focus, empty for none.
+QString FocusName();
+
+// Writes the window's grab as NAME.png into the test output folder; the path.
+QString SaveGrab(QWidget& window, const QString& name);
+
+// The help window reads the pages this build lays out.
+void UseBuildHelpPages();
+// The file name of help context `context`'s page.
+QString PageName(int context);
+// The file name of the page the help window shows, empty when none is open.
+QString ShownHelpPage();
