@@ -11,8 +11,6 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 "$root/scripts/make-demo-machine" "$work/demo" >/dev/null
 # D: gets a folder, so the log D:\TQLOG.TXT can be written.
-sed -i 's|^letter = "D"$|letter = "D"\nroot = "drives/d"|' "$work/demo/machine.toml"
-mkdir -p "$work/demo/drives/d"
 cp -a "$work/demo" "$work/pristine"
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

@@ -28,11 +28,6 @@ protected:
     {
         DemoMachineTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        std::string toml = ReadHostFile(machine);
-        const std::string d = "letter = \"D\"\n";
-        toml.insert(toml.find(d) + d.size(), "root = \"drives/d\"\n");
-        WriteHostFile(machine, toml);
-        fs::create_directories(scratch.folder() / "drives" / "d");
         host::ClearApplicationExitRequest();
     }
     void TearDown() override

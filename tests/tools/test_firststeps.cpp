@@ -90,8 +90,8 @@ TEST_F(FirstSteps, SetupHomeMakesEverythingASaveNeeds)
 TEST_F(FirstSteps, SetupHomeNeedsADriveWithFiles)
 {
     std::string out, err;
-    EXPECT_EQ(Run("setup-home --drive D", out, err), 2) << out;
-    EXPECT_EQ(err, "trelliq: drive D: has no files in the machine description (give it a root folder)\n");
+    EXPECT_EQ(Run("setup-home --drive E", out, err), 2) << out;
+    EXPECT_EQ(err, "trelliq: drive E: has no files in the machine description (give it a root folder)\n");
     EXPECT_EQ(Run("setup-home --drive Q", out, err), 2) << out;
     EXPECT_EQ(err, "trelliq: drive Q: is not in the machine description\n");
 }
