@@ -15,9 +15,9 @@ fuzz_max_len() {
 # Each run is stopped by a hang of 2 seconds or 2 GB of memory; both fail it.
 fuzz_limits=(-timeout=2 -rss_limit_mb=2048)
 
-# The targets, as CMakeLists.txt lists them.
+# The targets, as fuzz/CMakeLists.txt defines them.
 fuzz_targets() {
-    sed -n 's/^\(set\|list(APPEND\) *(*TRELLIQ_FUZZ_TARGETS \(.*\))$/\2/p' "$1/CMakeLists.txt"
+    sed -n 's/^trelliq_fuzz_target(\([a-z0-9]*\) .*/\1/p' "$1/fuzz/CMakeLists.txt"
 }
 
 # The kept inputs of a target that exist: the seeds (fuzz/make-corpus), the
