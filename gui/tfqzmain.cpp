@@ -55,6 +55,7 @@ TfQzMain::TfQzMain(ConfigurationProgram& program, TfQzSplash* splash, QWidget* p
                    Qt::WindowCloseButtonHint);
 
     ui->hdrctrlMenuHeader->SetSections({QStringLiteral("Menu Name"), QStringLiteral("Default")}, {200, 100});
+    ui->hdrctrlMenuHeader->setStretchLastSection(true);   // "Default" reaches the list's right edge
     connect(ui->hdrctrlMenuHeader, &QHeaderView::sectionResized, this, [this] { HeaderSectionResized(); });
 
     popup_->setObjectName(QStringLiteral("PopupMenu"));
@@ -334,8 +335,7 @@ int TfQzMain::HelpContextOf(const QObject* object) const
 
 void TfQzMain::HeaderSectionResized()
 {
-    const QList<int> widths = ui->hdrctrlMenuHeader->SectionWidths();
-    const std::vector<int> starts = ColumnStartsOfSections(std::vector<int>(widths.begin(), widths.end()));
+    const std::vector<int> starts = ColumnStartsOfSections(ui->hdrctrlMenuHeader->SectionWidths());
     // Column 1 stays at 20, beside the row images.
     for (size_t k = 1; k < starts.size() && k < ColumnCount; ++k) {
         ui->clstMenu->SetColPosition(static_cast<int>(k), starts[k]);
