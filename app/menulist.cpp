@@ -59,7 +59,7 @@ void ConfigurationProgram::UpdateControlStates()
     else if (state_.selectedRow < 0 && haveRows) state_.selectedRow = 0;
     e.hdrctrlMenuHeader = e.btnAdd = e.rbtnNone = e.rbtnIndefinite = e.rbtnTimed = enabled;
     e.btnDelete = e.btnDefault = e.btnProp = e.bbtnUp = e.bbtnDn = rowCommands;
-    e.ebxDelaySec = enabled && state_.delay == DelayMode::Timed;
+    e.ebxDelaySec = e.lblSeconds = enabled && state_.delay == DelayMode::Timed;   // the label goes with its field
     e.mnuNone = e.rbtnNone;
     e.mnuIndefinite = e.rbtnIndefinite;
     e.mnuTimed = e.rbtnTimed;
