@@ -13,6 +13,7 @@
 
 #include "engine/config/qzitemdata.h"
 #include "engine/config/qztimerdata.h"
+#include "tests/config/versionreport.h"
 #include "tests/support/recordingbridge.h"
 
 namespace {
@@ -181,14 +182,7 @@ TEST(ParseConfig, VersionLine)
         QZParseConfig p(text.c_str(), nullptr, "TRELLIQ.CFG");
         EXPECT_EQ(p.version, c.version);
         EXPECT_STREQ(p.input, "rest") << "the first line is consumed";
-        if (c.reported) {
-            ASSERT_EQ(bridge.numbers(), std::vector<int>{210}) << bridge.Describe();
-            EXPECT_NE(bridge.reports()[0].text.find("string '" + c.token + "'\r\nInvalid version number"),
-                      std::string::npos)
-                << bridge.Describe();
-        } else {
-            EXPECT_TRUE(bridge.reports().empty()) << bridge.Describe();
-        }
+        ExpectVersionReport(bridge, c.reported, c.token);
         EXPECT_EQ(p.status, StatusOk) << "reported once, then reading goes on";
         EXPECT_EQ(Output(p), kVersionLines);
     }

@@ -15,6 +15,7 @@
 #include "engine/config/qzmenuitemdata.h"
 #include "engine/config/qzparseconfig.h"
 #include "engine/config/qztimerdata.h"
+#include "tests/config/versionreport.h"
 #include "tests/support/recordingbridge.h"
 
 namespace {
@@ -292,14 +293,7 @@ TEST(Records, AVersionTwoBodyAfterADamagedVersionLineKeepsEveryRecord)
         EXPECT_EQ(run.parser.version, c.version);
         EXPECT_EQ(run.records.size(), 5u) << bridge.Describe();
         EXPECT_EQ(run.parser.droppedCount, 0);
-        if (c.reported) {
-            ASSERT_EQ(bridge.numbers(), std::vector<int>{210}) << bridge.Describe();
-            EXPECT_NE(bridge.reports()[0].text.find("string '" + c.token + "'\r\nInvalid version number"),
-                      std::string::npos)
-                << bridge.Describe();
-        } else {
-            EXPECT_TRUE(bridge.reports().empty()) << bridge.Describe();
-        }
+        ExpectVersionReport(bridge, c.reported, c.token);
         EXPECT_EQ(run.parser.readReportCount, c.reported ? 1 : 0);
         const std::string saved = run.Saved();
         EXPECT_TRUE(saved == golden) << FirstDifference(saved, golden);
