@@ -3,11 +3,19 @@
 // The windows implement them (each one modal); tests script them. Texts
 // passed in and out are Windows texts (code page 1252 bytes).
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 class AddOsChooser;
 class PasswordChange;
 class QZMenuItemData;
+
+// A file a chooser read whole (null and 0: none).
+struct LoadedFile {
+    std::unique_ptr<uint8_t[]> bytes;
+    long size = 0;
+};
 
 class ProgramDialogs {
 public:
@@ -40,6 +48,16 @@ public:
     // background through ConfigurationProgram::ReplaceBackground or
     // UseDefaultBackground), false for Cancel.
     virtual bool ChooseBackground() = 0;
+
+    // TfQzChngI for the item the properties dialog shows as `itemName` at
+    // menu position `itemPosition` (0-based, for 1004): true for OK; `icon`
+    // then holds the file read, or nothing when no file was loaded.
+    virtual bool ChooseIcon(const std::string& itemName, int itemPosition, LoadedFile& icon) = 0;
+
+    // The about box (the main window's About command).
+    virtual void ShowAbout() = 0;
+    // The splash picture as a modal dialog with a border (the viewer's).
+    virtual void ShowSplash() = 0;
 
     // The hourglass cursor on (true) and off around long work.
     virtual void ShowBusy(bool busy) { (void)busy; }

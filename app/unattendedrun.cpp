@@ -8,6 +8,9 @@ bool HeadlessDialogs::ChooseSystemToAdd(AddOsChooser&) { return false; }
 bool HeadlessDialogs::EditItemProperties(QZMenuItemData&) { return true; }
 bool HeadlessDialogs::ChangePassword(PasswordChange&) { return false; }
 bool HeadlessDialogs::ChooseBackground() { return false; }
+bool HeadlessDialogs::ChooseIcon(const std::string&, int, LoadedFile&) { return false; }
+void HeadlessDialogs::ShowAbout() {}
+void HeadlessDialogs::ShowSplash() {}
 
 int RunUnattended(const ProgramStart& start, ProgramDialogs* dialogs, std::unique_ptr<UIBRIDGE> bridge)
 {

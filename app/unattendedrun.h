@@ -30,6 +30,9 @@ public:
     bool EditItemProperties(QZMenuItemData& item) override;
     bool ChangePassword(PasswordChange& change) override;
     bool ChooseBackground() override;
+    bool ChooseIcon(const std::string& itemName, int itemPosition, LoadedFile& icon) override;
+    void ShowAbout() override;
+    void ShowSplash() override;
 };
 
 // Start-up with `start` (meant to hold SX; without it the start-up's result

@@ -61,6 +61,18 @@ bool WindowDialogs::ChooseBackground()
     return false;
 }
 
+bool WindowDialogs::ChooseIcon(const std::string& itemName, int itemPosition, LoadedFile& icon)
+{
+    (void)itemName;
+    (void)itemPosition;
+    (void)icon;
+    return false;
+}
+
+void WindowDialogs::ShowAbout() {}
+
+void WindowDialogs::ShowSplash() {}
+
 void WindowDialogs::ShowBusy(bool busy)
 {
     if (busy) {

@@ -25,6 +25,9 @@ public:
     bool ChangePassword(PasswordChange& change) override;
     // The background chooser is not there yet: nothing changes.
     bool ChooseBackground() override;
+    bool ChooseIcon(const std::string& itemName, int itemPosition, LoadedFile& icon) override;
+    void ShowAbout() override;
+    void ShowSplash() override;
     void ShowBusy(bool busy) override;
 
 private:

@@ -59,6 +59,15 @@ bool ScriptedDialogs::ChooseBackground()
     return chooseBackground ? chooseBackground() : false;
 }
 
+bool ScriptedDialogs::ChooseIcon(const std::string& itemName, int itemPosition, LoadedFile& icon)
+{
+    iconsChosenFor.emplace_back(itemName, itemPosition);
+    return chooseIcon ? chooseIcon(icon) : false;
+}
+
+void ScriptedDialogs::ShowAbout() { ++aboutShown; }
+void ScriptedDialogs::ShowSplash() { ++splashShown; }
+
 std::vector<std::string> RowTexts(const MainWindowState& state)
 {
     std::vector<std::string> texts;

@@ -29,6 +29,9 @@ public:
     bool EditItemProperties(QZMenuItemData& item) override;
     bool ChangePassword(PasswordChange& change) override;
     bool ChooseBackground() override;
+    bool ChooseIcon(const std::string& itemName, int itemPosition, LoadedFile& icon) override;
+    void ShowAbout() override;
+    void ShowSplash() override;
     void ShowBusy(bool busy) override { busyDepth += busy ? 1 : -1; }
 
     bool canCreatePasswordDialog = true;
@@ -48,6 +51,11 @@ public:
     std::function<bool(PasswordChange&)> changePassword;
     std::vector<PasswordFlow> passwordFlows;
     std::function<bool()> chooseBackground;
+    // Change Icon: the answer and the file handed back (Cancel when unset).
+    std::function<bool(LoadedFile&)> chooseIcon;
+    std::vector<std::pair<std::string, int>> iconsChosenFor;
+    int aboutShown = 0;
+    int splashShown = 0;
     int busyDepth = 0;
 };
 
