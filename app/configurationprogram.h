@@ -125,6 +125,8 @@ public:
     // (reported by the engine).
     void UseDefaultBackground();
     AddOsChooser& addOsChooser() { return addOs_; }
+    // The dialogs the program shows (the main window's About and viewer).
+    ProgramDialogs& dialogs() const { return dialogs_; }
     // The run's engine objects; null before step 8 and after FormDestroy.
     ConfigurationRun* run() const { return run_.get(); }
     QZBootConfiguration* configuration() const;
@@ -136,6 +138,7 @@ public:
     bool autoAddMode = false;
     bool askNewMode = false;
     bool showDriveLetters = false;   // shared with Add OS and the properties dialog
+    std::string newSystemName;       // TfQzNewOS's name label as last set (the viewer shows it again)
     bool configChanged = false;
     int homeDrive = 0;               // HomeDir's drive letter minus 'A'
     std::unique_ptr<uint8_t[]> backgroundImage;  // CURBASE.TQB's bytes, owned

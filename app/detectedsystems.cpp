@@ -59,7 +59,8 @@ void ConfigurationProgram::AddDetectedSystems(bool saveAfterwards)
     options.installMode = installMode;
     if (askNewMode) {
         options.confirm = [this](QZBootOSItem& candidate) {
-            return dialogs_.AskAddNewSystem(candidate.CandidateName()) == 1;
+            newSystemName = candidate.CandidateName();
+            return dialogs_.AskAddNewSystem(newSystemName.c_str()) == 1;
         };
     }
     options.added = [&](QZMenuItemData& item) {

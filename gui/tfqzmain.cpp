@@ -6,22 +6,20 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 
 #include "app/headercolumns.h"
 #include "app/listimages.h"
+#include "app/programdialogs.h"
 #include "engine/config/qzmenuitemdata.h"
 #include "engine/messages/uibridge.h"
 #include "gui/help/helptopics.h"
 #include "gui/help/showhelp.h"
 #include "gui/tfqzsplash.h"
+#include "gui/tfqztest.h"
 #include "ui_tfqzmain.h"
 
 namespace {
-
-constexpr int TextVersion = 25;          // "Version 6.0  (Build 102)"
-constexpr int TextProductAndMaker = 20;
 
 constexpr int ImageLeft = 1;             // the row image's place in its row
 constexpr int ImageTop = 2;
@@ -115,7 +113,8 @@ TfQzMain::TfQzMain(ConfigurationProgram& program, TfQzSplash* splash, QWidget* p
     connect(ui->PopupCancel, &QAction::triggered, this, &QWidget::close);
     connect(ui->btnHelp, &QAbstractButton::clicked, this, [this] { ShowHelp(HelpContextMainWindow, this); });
     connect(ui->mnuTopicList, &QAction::triggered, this, [this] { ShowHelpContents(this); });
-    connect(ui->mnuAbout, &QAction::triggered, this, &TfQzMain::ShowAbout);
+    connect(ui->mnuAbout, &QAction::triggered, this, [this] { Run([&] { program_.dialogs().ShowAbout(); }); });
+    connect(ui->mnuTest, &QAction::triggered, this, &TfQzMain::mnuTestClick);
 
     connect(ui->clstMenu, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!applying_) program_.SelectRow(row);
@@ -406,8 +405,11 @@ bool TfQzMain::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-void TfQzMain::ShowAbout()
+void TfQzMain::mnuTestClick()
 {
-    QMessageBox::about(this, QStringLiteral("About Trelliq"),
-                       GetLangString(TextProductAndMaker) + QStringLiteral("\n") + GetLangString(TextVersion));
+    // Its commands edit the menu: the list shows them once it closes.
+    Run([&] {
+        TfQzTest viewer(program_, program_.dialogs(), this);
+        viewer.exec();
+    });
 }

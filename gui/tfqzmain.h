@@ -59,7 +59,7 @@ private:
     void SetupHelp();
     void HeaderSectionResized();
     bool KeyDown(QWidget* target, class QKeyEvent* key);
-    void ShowAbout();
+    void mnuTestClick();
 
     std::unique_ptr<Ui::TfQzMain> ui;
     ConfigurationProgram& program_;

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 
+#include "gui/tfqzabout.h"
 #include "gui/tfqzentpw.h"
 #include "gui/tfqznewos.h"
 #include "gui/tfqzsetpw.h"
+#include "gui/tfqzsplash.h"
 
 WindowDialogs::WindowDialogs(QWidget* owner) : owner_(owner) {}
 
@@ -69,9 +71,18 @@ bool WindowDialogs::ChooseIcon(const std::string& itemName, int itemPosition, Lo
     return false;
 }
 
-void WindowDialogs::ShowAbout() {}
+void WindowDialogs::ShowAbout()
+{
+    TfQzAbout dialog(owner_);
+    dialog.exec();
+}
 
-void WindowDialogs::ShowSplash() {}
+void WindowDialogs::ShowSplash()
+{
+    TfQzSplash splash(owner_);
+    splash.UseDialogBorder();
+    splash.exec();
+}
 
 void WindowDialogs::ShowBusy(bool busy)
 {

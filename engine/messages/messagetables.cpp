@@ -117,8 +117,11 @@ struct UIText {
 constexpr UIText kUITexts[] = {
     {5, "Error: Could not load Web Browser"},
     {6, "Error: Could not load Web Browser"},
+    {20, "Trelliq Boot Manager by Norvane"},
+    {21, "The Trelliq support page of the help pages says what to collect\r\nwhen something does not work and how to report it.\r\n\r\nWould you like to open the support page now?"},
     {22, "Technical Support Help"},
     {25, "Version 6.0  (Build 102)"},
+    {26, "This program is protected by copyright law. Copying or distributing it, in whole or in part, without the written permission of Norvane is not allowed."},
     {27, "Web Browser Loader"},
     {28, "Web Browser Loader"},
     {48, "Bitmap files (*.bmp)|*.bmp|All files (*.*)|*.*"},

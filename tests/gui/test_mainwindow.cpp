@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "gui/messageboxpresenter.h"
+#include "gui/programresources.h"
 #include "gui/tfqzmain.h"
 #include "gui/tfqzsplash.h"
 #include "tests/app/programfixture.h"
@@ -365,8 +366,11 @@ TEST(Splash, IsAFramelessCentredPictureOfItsSize)
     TfQzSplash splash;
     EXPECT_EQ(splash.size(), QSize(456, 319));
     EXPECT_TRUE(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
-    const QPixmap picture = TfQzSplash::SplashPicture();
+    const QPixmap picture = SplashPicture();
     EXPECT_EQ(picture.size(), QSize(456, 319));
+    // The resource, painted over the whole client area.
+    EXPECT_EQ(splash.grab().toImage().convertToFormat(QImage::Format_RGB32),
+              picture.toImage().convertToFormat(QImage::Format_RGB32));
     EXPECT_TRUE(picture.save(QString(TRELLIQ_GUI_TEST_OUTPUT) + "/splash.png"));
 }
 
