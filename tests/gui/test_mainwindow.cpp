@@ -281,6 +281,25 @@ TEST_F(MainWindow, TheSecretSequenceInTheListShowsTheHiddenItems)
     EXPECT_TRUE(Action("mnuBackBit")->isVisible());
 }
 
+TEST_F(MainWindow, AboutAndTestingOpenTheirDialogs)
+{
+    Open({HomeItem(true)});
+    Action("mnuAbout")->trigger();
+    EXPECT_EQ(dialogs.aboutShown, 1) << "through the program's dialogs";
+
+    // Testing: the viewer, modal over the window, its Escape closing it.
+    QString shown;
+    QTimer::singleShot(0, window.get(), [&shown] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        shown = modal->windowTitle() + " over " + modal->parentWidget()->objectName();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    Action("mnuTest")->trigger();
+    EXPECT_EQ(shown, "Testing over fQzMain");
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(MainWindow, CtrlAltKeysReachTheProgramFromAnyControl)
 {
     Open({HomeItem(true)});
