@@ -94,6 +94,8 @@ private slots:
     void typedNameStopsAtTheMenuPicturesWidth_data();
     void typedNameStopsAtTheMenuPicturesWidth();
     void pastedNameLosesCharactersLeftOfTheCaret();
+    void tabGoesInReadingOrder_data();
+    void tabGoesInReadingOrder();
     void acceleratorsReachEveryLabelledControl_data();
     void acceleratorsReachEveryLabelledControl();
     void enterKeepsAndEscapeDrops_data();
@@ -257,6 +259,34 @@ void PropertiesDialogTest::pastedNameLosesCharactersLeftOfTheCaret()
     QVERIFY(NameTextWidth(oneMore.toStdString().c_str()) > ItemProperties::NameMaxWidth);
     QCOMPARE(name->cursorPosition(), 1 + kept.size());
     QCOMPARE(Child<QLabel>("lblOSName")->text(), text);
+}
+
+void PropertiesDialogTest::tabGoesInReadingOrder_data()
+{
+    QTest::addColumn<QStringList>("start");
+    QTest::addColumn<QStringList>("order");
+
+    QTest::newRow("General") << QStringList{}
+                             << QStringList{"ebxName", "btnChange", "btnPassword", "btnOK", "btnCancel", "btnHelp"};
+    QTest::newRow("Visible Partitions")
+        << QStringList{"Ctrl+Tab", "Alt+D", "Alt+K"}   // Override: the switchable slot 2 takes the focus too
+        << QStringList{"cbxDisk", "ckbxOverride", "ckbxVPart2", "btnOK", "btnCancel", "btnHelp"};
+}
+
+void PropertiesDialogTest::tabGoesInReadingOrder()
+{
+    QFETCH(QStringList, start);
+    QFETCH(QStringList, order);
+    Open(0, true);
+    Press(*dialog, start);
+    QStringList seen{FocusName()};
+    while (seen.size() < order.size()) {
+        Press(*dialog, {"Tab"});
+        // The page tabs take the focus between Help and the first field.
+        if (FocusName() == "qt_tabwidget_tabbar") continue;
+        seen << FocusName();
+    }
+    QCOMPARE(seen, order);
 }
 
 void PropertiesDialogTest::acceleratorsReachEveryLabelledControl_data()
