@@ -3,6 +3,7 @@
 
 #include "app/configurationprogram.h"
 #include "app/disablerule.h"
+#include "app/itemproperties.h"
 #include "app/passwordchange.h"
 #include "app/programdialogs.h"
 #include "app/rescuetool.h"
@@ -31,7 +32,10 @@ void ConfigurationProgram::btnAddClick()
     addOs_.Activate(run_->systems());
     if (!dialogs_.ChooseSystemToAdd(addOs_) || !addOs_.chosen()) return;
     std::unique_ptr<QZMenuItemData> item = MakeItemFromCandidate(configuration, *addOs_.chosen());
-    if (!dialogs_.EditItemProperties(*item)) return;   // the new item goes
+    // Not in the menu yet: it will be the last one.
+    ItemProperties properties(*item, configuration.itemCount, run_->disks(), showDriveLetters,
+                              state_.mnuAdvancedPartitionHiding, dialogs_);
+    if (!dialogs_.EditItemProperties(properties)) return;   // the new item goes
     if (configuration.itemCount == 0) item->isDefault = 1;
     configChanged = true;
     if (item->diskNumber > 1 && !configuration.config->advancedHiding) {
@@ -73,7 +77,13 @@ void ConfigurationProgram::btnDefaultClick()
 void ConfigurationProgram::btnPropClick()
 {
     QZMenuItemData* item = SelectedItem();
-    if (!item || !dialogs_.EditItemProperties(*item)) return;
+    if (!item) return;
+    ItemProperties properties(*item, state_.selectedRow, run_->disks(), showDriveLetters,
+                              state_.mnuAdvancedPartitionHiding, dialogs_);
+    const bool ok = dialogs_.EditItemProperties(properties);
+    // A password set in the dialog, or an unreadable icon it replaced by the
+    // default, changed the item even when it was cancelled.
+    if (!ok && !properties.itemChangedAnyway()) return;
     configChanged = true;
     RefreshMenuList();
 }

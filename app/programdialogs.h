@@ -8,8 +8,8 @@
 #include <string>
 
 class AddOsChooser;
+class ItemProperties;
 class PasswordChange;
-class QZMenuItemData;
 
 // A file a chooser read whole (null and 0: none).
 struct LoadedFile {
@@ -35,10 +35,10 @@ public:
     // True when closed with OK; the caller then reads chooser.chosen().
     virtual bool ChooseSystemToAdd(AddOsChooser& chooser) = 0;
 
-    // TfQzProp over `item` (a new one for Add, a listed one for Properties):
-    // true for OK. Until the properties dialog exists a window answers true,
-    // which takes the item as it is.
-    virtual bool EditItemProperties(QZMenuItemData& item) = 0;
+    // TfQzProp over `properties` (made for a new item by Add, for a listed
+    // one by Properties); the dialog runs its Activate when it shows and its
+    // Ok before it closes with OK. True for OK.
+    virtual bool EditItemProperties(ItemProperties& properties) = 0;
 
     // TfQzSetPw over `change` (its caption, help context and OK rule):
     // true when closed with OK, the password then already set.

@@ -5,7 +5,7 @@
 bool HeadlessDialogs::EnterPassword(const std::string&, std::string&) { return false; }
 int HeadlessDialogs::AskAddNewSystem(const char*) { return 1; }
 bool HeadlessDialogs::ChooseSystemToAdd(AddOsChooser&) { return false; }
-bool HeadlessDialogs::EditItemProperties(QZMenuItemData&) { return true; }
+bool HeadlessDialogs::EditItemProperties(ItemProperties&) { return true; }
 bool HeadlessDialogs::ChangePassword(PasswordChange&) { return false; }
 bool HeadlessDialogs::ChooseBackground() { return false; }
 bool HeadlessDialogs::ChooseIcon(const std::string&, int, LoadedFile&) { return false; }

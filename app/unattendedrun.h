@@ -27,7 +27,7 @@ public:
     bool EnterPassword(const std::string& caption, std::string& text) override;
     int AskAddNewSystem(const char* osName) override;
     bool ChooseSystemToAdd(AddOsChooser& chooser) override;
-    bool EditItemProperties(QZMenuItemData& item) override;
+    bool EditItemProperties(ItemProperties& properties) override;
     bool ChangePassword(PasswordChange& change) override;
     bool ChooseBackground() override;
     bool ChooseIcon(const std::string& itemName, int itemPosition, LoadedFile& icon) override;

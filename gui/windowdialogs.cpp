@@ -5,6 +5,7 @@
 #include "gui/tfqzabout.h"
 #include "gui/tfqzentpw.h"
 #include "gui/tfqznewos.h"
+#include "gui/tfqzprop.h"
 #include "gui/tfqzsetpw.h"
 #include "gui/tfqzsplash.h"
 
@@ -46,10 +47,10 @@ bool WindowDialogs::ChooseSystemToAdd(AddOsChooser& chooser)
     return addOs_->exec() == TfQzAddOS::Ok;
 }
 
-bool WindowDialogs::EditItemProperties(QZMenuItemData& item)
+bool WindowDialogs::EditItemProperties(ItemProperties& properties)
 {
-    (void)item;
-    return true;
+    TfQzProp dialog(properties, owner_);
+    return dialog.exec() == TfQzProp::Ok;
 }
 
 bool WindowDialogs::ChangePassword(PasswordChange& change)

@@ -20,8 +20,7 @@ public:
     bool EnterPassword(const std::string& caption, std::string& text) override;
     int AskAddNewSystem(const char* osName) override;
     bool ChooseSystemToAdd(AddOsChooser& chooser) override;
-    // The properties dialog is not there yet: the item is taken as it is.
-    bool EditItemProperties(QZMenuItemData& item) override;
+    bool EditItemProperties(ItemProperties& properties) override;
     bool ChangePassword(PasswordChange& change) override;
     // The background chooser is not there yet: nothing changes.
     bool ChooseBackground() override;

@@ -35,7 +35,7 @@ bool UnswitchedSlots(const QZPartitionList& list, uint8_t* mask)
             gUIBridge->ReportErrorNumber(ErrorNoPartition, SeverityCritical, nullptr);
             return false;
         }
-        if (!IsVisibleDosType(VisibleType(entry->type))) *mask |= static_cast<uint8_t>(1u << (slot - 1));
+        if (!VisibilitySwitchable(entry->type)) *mask |= static_cast<uint8_t>(1u << (slot - 1));
     }
     return true;
 }
@@ -114,6 +114,11 @@ void ComputeAutoMasks(QZMenuItemData& item, int32_t advanced)
         }
         record->autoMask = static_cast<uint8_t>(mask | untouched);
     }
+}
+
+bool VisibilitySwitchable(uint8_t type)
+{
+    return IsVisibleDosType(VisibleType(type));
 }
 
 int IconKind(const QZBootOSItem* candidate)

@@ -27,6 +27,11 @@ void FillFromCandidate(QZMenuItemData& item, QZBootOSItem& candidate);
 // or visibility record (300) is reported as critical.
 void ComputeAutoMasks(QZMenuItemData& item, int32_t advanced);
 
+// Whether the boot manager hides and unhides a partition of `type` when an
+// item boots: the DOS types and their hidden twins. It leaves every other
+// slot as it finds it.
+bool VisibilitySwitchable(uint8_t type);
+
 // Which built-in icon suits a candidate (1 IBM-DOS, 2 OS/2, 3 Windows NT,
 // 4 Windows 9x or MS-DOS, 6 Linux, 7 BeOS, 10 the default); 10 for none.
 int IconKind(const QZBootOSItem* candidate);

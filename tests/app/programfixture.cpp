@@ -41,10 +41,16 @@ bool ScriptedDialogs::ChooseSystemToAdd(AddOsChooser& chooser)
     return true;
 }
 
-bool ScriptedDialogs::EditItemProperties(QZMenuItemData& item)
+bool ScriptedDialogs::EditItemProperties(ItemProperties& dialog)
 {
-    propertiesShownFor.emplace_back(item.name);
-    if (editItem) editItem(item);
+    propertiesShownFor.emplace_back(dialog.item().name);
+    if (properties) {
+        // As the window: Activate when it shows, Ok before it closes with OK.
+        if (!dialog.Activate() || !properties(dialog)) return false;
+        dialog.Ok();
+        return true;
+    }
+    if (editItem) editItem(dialog.item());
     return propertiesOk;
 }
 

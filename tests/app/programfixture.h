@@ -15,6 +15,7 @@
 
 #include "app/addoschooser.h"
 #include "app/configurationprogram.h"
+#include "app/itemproperties.h"
 #include "app/passwordchange.h"
 #include "app/programdialogs.h"
 #include "engine/config/qzbootconfiguration.h"
@@ -26,7 +27,7 @@ public:
     bool EnterPassword(const std::string& caption, std::string& text) override;
     int AskAddNewSystem(const char* osName) override;
     bool ChooseSystemToAdd(AddOsChooser& chooser) override;
-    bool EditItemProperties(QZMenuItemData& item) override;
+    bool EditItemProperties(ItemProperties& properties) override;
     bool ChangePassword(PasswordChange& change) override;
     bool ChooseBackground() override;
     bool ChooseIcon(const std::string& itemName, int itemPosition, LoadedFile& icon) override;
@@ -44,9 +45,12 @@ public:
     // Add OS: the row to select and OK, or nullopt for Cancel (the default).
     std::optional<int> addOsRow;
     int addOsShown = 0;
-    // Properties: the answer (OK by default) and an edit made before it.
+    // Properties: the answer (OK by default) and an edit made before it to
+    // the item itself; or, when `properties` is set, the dialog's logic:
+    // activated, driven by it, then OK (its Ok) when it answers true.
     bool propertiesOk = true;
     std::function<void(QZMenuItemData&)> editItem;
+    std::function<bool(ItemProperties&)> properties;
     std::vector<std::string> propertiesShownFor;
     std::function<bool(PasswordChange&)> changePassword;
     std::vector<PasswordFlow> passwordFlows;
