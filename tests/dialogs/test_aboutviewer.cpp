@@ -53,7 +53,7 @@ public:
         return 2;
     }
     bool ChooseSystemToAdd(AddOsChooser&) override { return false; }
-    bool EditItemProperties(QZMenuItemData&) override { return false; }
+    bool EditItemProperties(ItemProperties&) override { return false; }
     bool ChangePassword(PasswordChange&) override
     {
         shown << "ChangePassword";
