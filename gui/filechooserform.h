@@ -23,6 +23,8 @@ public:
     // Modal results.
     enum Result { Ok = 1, Cancel = 2 };
 
+    ~FileChooserForm() override;
+
     FileChooser& chooser() { return *chooser_; }
 
     // Escape and the window's close box: Cancel.
@@ -43,7 +45,6 @@ protected:
     };
 
     FileChooserForm(ChooserKind kind, QWidget* owner);
-    ~FileChooserForm() override;
 
     // Connects the controls (after setupUi).
     void BindControls(const Controls& controls);
