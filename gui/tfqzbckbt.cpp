@@ -10,6 +10,10 @@ TfQzBckBt::TfQzBckBt(ConfigurationProgram& program, QWidget* owner)
     BindControls({ui_->cbxDrives, ui_->dlbFolders, ui_->lblFolderPath, ui_->cbxFileType, ui_->ebxFileName,
                   ui_->flbFiles, ui_->btnOK, ui_->btnCancel, ui_->btnHelp, ui_->imgBitmap});
     connect(ui_->btnDefault, &QPushButton::clicked, this, &TfQzBckBt::DefaultClicked);
+    // The fixed-size dialog keeps its size whether the warning shows or not.
+    QSizePolicy policy = ui_->lblWarning->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    ui_->lblWarning->setSizePolicy(policy);
 }
 
 TfQzBckBt::~TfQzBckBt() = default;

@@ -420,6 +420,13 @@ void ChoosersTest::theNameIsBoundToTheList()
     QCOMPARE(name->text(), QString("colours256.bmp"));
     QVERIFY(!Child<QPushButton>(dialog, "btnOK")->isEnabled());
 
+    // A name longer than a Windows path is cut where the edit ends.
+    const QSize size = dialog.size();
+    name->setText(QString(300, 'a') + ".bmp");
+    QCOMPARE(name->text().size(), 259);
+    QVERIFY(!Child<QPushButton>(dialog, "btnOK")->isEnabled());
+    QCOMPARE(dialog.size(), size);
+
     // All files lists the icons too.
     Child<QComboBox>(dialog, "cbxFileType")->setCurrentIndex(1);
     QCOMPARE(files->count(), 8);
