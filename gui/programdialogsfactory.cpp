@@ -20,3 +20,8 @@ void SetProgramDialogsOwner(ProgramDialogs& dialogs, QWidget* owner)
 {
     if (auto* windows = dynamic_cast<WindowDialogs*>(&dialogs)) windows->setOwner(owner);
 }
+
+void SetProgramDialogsProgram(ProgramDialogs& dialogs, ConfigurationProgram& program)
+{
+    if (auto* windows = dynamic_cast<WindowDialogs*>(&dialogs)) windows->setProgram(&program);
+}

@@ -5,6 +5,7 @@
 
 #include "app/programdialogs.h"
 
+class ConfigurationProgram;
 class QWidget;
 
 // The program's dialogs, owned by `owner` (the main window; may be null
@@ -12,3 +13,5 @@ class QWidget;
 std::unique_ptr<ProgramDialogs> MakeProgramDialogs(QWidget* owner);
 // The owner once the main window exists.
 void SetProgramDialogsOwner(ProgramDialogs& dialogs, QWidget* owner);
+// The program whose background the background chooser replaces.
+void SetProgramDialogsProgram(ProgramDialogs& dialogs, ConfigurationProgram& program);

@@ -128,6 +128,7 @@ int main(int argc, char** argv)
     }
     std::unique_ptr<ProgramDialogs> dialogs = MakeProgramDialogs(nullptr);
     ConfigurationProgram program(*dialogs, std::make_unique<BEB_UIBRIDGE>());
+    SetProgramDialogsProgram(*dialogs, program);
     TfQzMain window(program, &splash);
     SetProgramDialogsOwner(*dialogs, &window);
 

@@ -15,6 +15,8 @@ WindowDialogs::~WindowDialogs()
 {
     while (busyDepth_ > 0) ShowBusy(false);
     delete addOs_;
+    delete background_;
+    delete icon_;
 }
 
 void WindowDialogs::setOwner(QWidget* owner)
@@ -22,6 +24,15 @@ void WindowDialogs::setOwner(QWidget* owner)
     if (owner == owner_) return;
     owner_ = owner;
     delete addOs_;
+    delete background_;
+    delete icon_;
+}
+
+void WindowDialogs::setProgram(ConfigurationProgram* program)
+{
+    if (program == program_) return;
+    program_ = program;
+    delete background_;
 }
 
 bool WindowDialogs::EnterPassword(const std::string& caption, std::string& text)
@@ -61,15 +72,18 @@ bool WindowDialogs::ChangePassword(PasswordChange& change)
 
 bool WindowDialogs::ChooseBackground()
 {
-    return false;
+    if (!program_) return false;
+    if (!background_) background_ = new TfQzBckBt(*program_, owner_);
+    return background_->exec() == TfQzBckBt::Ok;
 }
 
 bool WindowDialogs::ChooseIcon(const std::string& itemName, int itemPosition, LoadedFile& icon)
 {
-    (void)itemName;
-    (void)itemPosition;
-    (void)icon;
-    return false;
+    if (!icon_) icon_ = new TfQzChngI(owner_);
+    icon_->SetItem(itemName, itemPosition);
+    if (icon_->exec() != TfQzChngI::Ok) return false;
+    icon = icon_->chooser().TakeLoaded();
+    return true;
 }
 
 void WindowDialogs::ShowAbout()
