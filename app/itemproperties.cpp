@@ -135,7 +135,7 @@ void ItemProperties::ShowIcon()
 void ItemProperties::ChangeIcon()
 {
     LoadedFile chosen;
-    if (!dialogs_.ChooseIcon(item_.name, position_, chosen) || chosen.size <= 0 || !chosen.bytes) return;
+    if (!dialogs_.ChooseIcon(shownName_, position_, chosen) || chosen.size <= 0 || !chosen.bytes) return;
     workingIcon_ = std::move(chosen.bytes);
     workingIconSize_ = chosen.size;
     ShowIcon();

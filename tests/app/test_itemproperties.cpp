@@ -212,7 +212,8 @@ TEST_F(ItemPropertiesTest, OkStoresTheShownNameAndIconAndDropsThePictures)
     EXPECT_EQ(item.selectedImageSize, 0);
     EXPECT_TRUE(item.listImage.empty());
     EXPECT_TRUE(item.listSelectedImage.empty());
-    EXPECT_EQ(dialogs.iconsChosenFor, (std::vector<std::pair<std::string, int>>{{"DOS", 0}}));
+    EXPECT_EQ(dialogs.iconsChosenFor, (std::vector<std::pair<std::string, int>>{{"Games", 0}}))
+        << "the chooser names the item as the dialog shows it, edits included";
 }
 
 TEST_F(ItemPropertiesTest, TheDiskComboIsEnabledOnlyWithAdvancedPartitionHiding)
