@@ -43,11 +43,22 @@ void Press(QWidget& window, const QStringList& keys)
 
 void WhenModal(std::function<void(QWidget& dialog)> act)
 {
+    WhenModalTitled(QString(), std::move(act));
+}
+
+void WhenModalTitled(const QString& title, std::function<void(QWidget& dialog)> act)
+{
     auto* poll = new QTimer;
     poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+    QObject::connect(poll, &QTimer::timeout, [poll, title, act] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || QApplication::activeWindow() != modal) return;
+        if (!modal || (!title.isEmpty() && modal->windowTitle() != title)) return;
+        if (QApplication::activeWindow() != modal) {
+            // Off screen no window manager activates a dialog that opens
+            // as another closes; a person would click it.
+            if (!title.isEmpty()) modal->activateWindow();
+            return;
+        }
         poll->stop();
         poll->deleteLater();
         act(*modal);

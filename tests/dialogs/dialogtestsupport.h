@@ -22,6 +22,9 @@ void Press(QWidget& window, const QStringList& keys);
 // Runs `act` on the modal dialog once one is shown and active: for the
 // calls that show a dialog with its own event loop.
 void WhenModal(std::function<void(QWidget& dialog)> act);
+// The same for the modal dialog titled `title` only (for dialogs that open
+// one another), which is activated when it is not yet.
+void WhenModalTitled(const QString& title, std::function<void(QWidget& dialog)> act);
 
 // The object name of the widget with the focus, empty for none.
 QString FocusName();

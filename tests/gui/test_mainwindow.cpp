@@ -21,12 +21,15 @@
 #include <cstdlib>
 #include <memory>
 
+#include "controls/tcolumnlist.h"
+#include "engine/config/menubitmaps.h"
 #include "gui/messageboxpresenter.h"
 #include "gui/programresources.h"
 #include "gui/tfqzmain.h"
 #include "gui/tfqzsplash.h"
+#include "gui/windowdialogs.h"
 #include "tests/app/programfixture.h"
-#include "controls/tcolumnlist.h"
+#include "tests/dialogs/dialogtestsupport.h"
 
 namespace {
 
@@ -279,6 +282,66 @@ TEST_F(MainWindow, TheSecretSequenceInTheListShowsTheHiddenItems)
     }
     EXPECT_TRUE(Action("mnuTest")->isVisible());
     EXPECT_TRUE(Action("mnuBackBit")->isVisible());
+}
+
+// The whole of an edit through the program's own windows: Add OS, the
+// properties dialog with a new name, an icon picked in the icon chooser,
+// Save/Exit; the saved menu and the item's files hold both.
+TEST_F(MainWindow, AddThroughTheDialogsThenSaveWritesTheNameAndTheIcon)
+{
+    Describe();
+    InstallLoader();
+    PutMenu({HomeItem(true)});
+    WindowDialogs windows;
+    program = std::make_unique<ConfigurationProgram>(windows);
+    windows.setProgram(program.get());
+    window = std::make_unique<TfQzMain>(*program);
+    windows.setOwner(window.get());
+    ASSERT_EQ(window->Start({"C:\\TRELLIQ.ZV\\TQCFG32.EXE", {}}), StartupOutcome::Run) << Report();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    QStringList seen;
+    WhenModalTitled("Trelliq Add OS", [&](QWidget& addOs) {
+        seen << addOs.windowTitle();
+        addOs.findChild<TColumnList*>("clstAddOS")->setCurrentRow(1);   // Windows NT/2000, not in the menu
+        WhenModalTitled("Trelliq Menu Item Properties", [&](QWidget& properties) {
+            seen << properties.windowTitle();
+            Press(properties, {"=Games"});   // the name arrives selected: typing replaces it
+            WhenModalTitled("Trelliq Change Icon for Games", [&](QWidget& chooser) {
+                seen << chooser.windowTitle();
+                Press(chooser, {"=LINUX.ICO", "Return"});
+                WhenModalTitled("Trelliq Menu Item Properties", [&](QWidget& again) {
+                    seen << "back in " + again.windowTitle();
+                    Press(again, {"Return"});
+                });
+            });
+            Press(properties, {"Alt+I"});
+        });
+        Press(addOs, {"Return"});
+    });
+    QTest::mouseClick(Child<QPushButton>("btnAdd"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(List()->count(), 2, 5000);
+    EXPECT_EQ(seen, QStringList({"Trelliq Add OS", "Trelliq Menu Item Properties", "Trelliq Change Icon for Games",
+                                 "back in Trelliq Menu Item Properties"}));
+    Grab("mainwindow-added");
+
+    QTest::mouseClick(Child<QPushButton>("btnSaveExit"), Qt::LeftButton);
+    ASSERT_EQ(program->lastSave(), SaveOutcome::Complete) << Report();
+
+    const std::string chosen = machine.HomeFile("ico/LINUX.ICO").value_or("");
+    ASSERT_FALSE(chosen.empty());
+    EXPECT_NE(machine.HomeFile("TRELLIQ.CFG").value_or("").find("\r\nGames\r\n"), std::string::npos);
+    const QZMenuItemData& item = *Configuration().GetItem(1);
+    ASSERT_STREQ(item.name, "Games");
+    const std::string folder = std::string(item.bitmapDir) + "/";
+    EXPECT_EQ(machine.HomeFile(folder + item.iconFile), chosen);
+    const auto* icon = reinterpret_cast<const uint8_t*>(chosen.data());
+    for (const bool selected : {false, true}) {
+        const std::vector<uint8_t> drawn = RenderItemImage(icon, chosen.size(), "Games", selected);
+        const std::string saved = machine.HomeFile(folder + (selected ? item.selectedFile : item.normalFile)).value_or("");
+        EXPECT_EQ(saved, std::string(drawn.begin(), drawn.end())) << "the picture of the name and icon, selected " << selected;
+    }
 }
 
 TEST_F(MainWindow, AboutAndTestingOpenTheirDialogs)
