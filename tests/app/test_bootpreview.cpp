@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,8 @@ struct EditCase {
     std::function<void(Editing)> edit;   // on the started program
     int row;                             // shown selected; -1: the default item, as with the list disabled
 };
+
+void PrintTo(const EditCase& edit, std::ostream* out) { *out << edit.name; }
 
 class PreviewAgainstSave : public BootPreviewTest, public testing::WithParamInterface<EditCase> {};
 
