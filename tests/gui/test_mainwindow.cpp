@@ -291,8 +291,12 @@ TEST_F(MainWindow, ThePreviewFollowsTheListAndTheEdits)
     EXPECT_EQ(preview->image(), expected());
     Grab("mainwindow-preview", preview);
 
-    // Closed, the Options menu opens it again, as it is now.
-    preview->close();
+    // Escape closes the preview alone; the Options menu opens it again, as
+    // the menu is now.
+    QTest::keyClick(preview, Qt::Key_Escape);
+    EXPECT_FALSE(preview->isVisible());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(BoxTexts().empty()) << Report();
     List()->setCurrentRow(0);
     Action("mnuPreview")->trigger();
     EXPECT_TRUE(preview->isVisible());
