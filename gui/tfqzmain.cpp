@@ -13,6 +13,7 @@
 #include "app/programdialogs.h"
 #include "engine/config/qzmenuitemdata.h"
 #include "engine/messages/uibridge.h"
+#include "gui/bootpreview.h"
 #include "gui/help/helptopics.h"
 #include "gui/help/showhelp.h"
 #include "gui/tfqzsplash.h"
@@ -115,9 +116,13 @@ TfQzMain::TfQzMain(ConfigurationProgram& program, TfQzSplash* splash, QWidget* p
     connect(ui->mnuTopicList, &QAction::triggered, this, [this] { ShowHelpContents(this); });
     connect(ui->mnuAbout, &QAction::triggered, this, [this] { Run([&] { program_.dialogs().ShowAbout(); }); });
     connect(ui->mnuTest, &QAction::triggered, this, &TfQzMain::mnuTestClick);
+    connect(ui->btnPreview, &QAbstractButton::clicked, this, &TfQzMain::ShowPreview);
+    connect(ui->mnuPreview, &QAction::triggered, this, &TfQzMain::ShowPreview);
 
     connect(ui->clstMenu, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!applying_) program_.SelectRow(row);
+        if (applying_) return;
+        program_.SelectRow(row);
+        if (preview_ && preview_->isVisible()) preview_->Refresh();
     });
     connect(ui->clstMenu, &QListWidget::itemDoubleClicked, this,
             [this] { Run([&] { program_.btnPropClick(); }); });
@@ -233,6 +238,16 @@ void TfQzMain::ApplyState()
     ui->mnuProp->setEnabled(e.btnProp);
 
     applying_ = false;
+    if (preview_ && preview_->isVisible()) preview_->Refresh();
+}
+
+void TfQzMain::ShowPreview()
+{
+    if (!preview_) preview_ = new BootPreview(program_, this);
+    preview_->show();
+    preview_->raise();
+    preview_->activateWindow();
+    preview_->Refresh();
 }
 
 void TfQzMain::SaveExit()

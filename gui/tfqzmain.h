@@ -13,6 +13,7 @@
 namespace Ui {
 class TfQzMain;
 }
+class BootPreview;
 class QAction;
 class QMenu;
 class TfQzSplash;
@@ -40,8 +41,13 @@ public:
     // The help context F1 opens with `widget` focused (or `action` hovered).
     int HelpContextOf(const QObject* object) const;
 
-    // Makes the controls show the program's state().
+    // Makes the controls show the program's state(), and the boot menu
+    // preview (when open) the menu.
     void ApplyState();
+    // Opens the boot menu preview, or brings it to the front.
+    void ShowPreview();
+    // The preview window; null until first opened.
+    BootPreview* preview() const { return preview_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -66,6 +72,7 @@ private:
     TfQzSplash* splash_;
     QMenu* popup_;
     QHash<const QObject*, int> helpContexts_;
+    BootPreview* preview_ = nullptr;   // a child of the window, made on first use
     bool applying_ = false;
     bool closeAllowed_ = false;
 };

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/config/bootscreen.h"
 #include "engine/config/configfile.h"
 #include "engine/config/menubitmaps.h"
 #include "engine/config/qzitemdata.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr size_t BackgroundBandsOffset = 10;
 // More than any menu holds; a larger --selected is beyond the last entry.
 constexpr long MaxSelectable = 1000;
 
@@ -103,34 +103,6 @@ std::unique_ptr<uint8_t[]> ReadConfigFile(long* size, int& reported)
     return bytes;
 }
 
-// The bands of BACKGRND.TQB, each at its rows; false when the file is not
-// a background file or a band does not lie within it.
-bool DrawBackground(ZVVirtualScreen& screen, const uint8_t* bytes, size_t size)
-{
-    if (size < BackgroundBandsOffset || std::memcmp(bytes, "TRTQ", 4) != 0) return false;
-    size_t at = BackgroundBandsOffset;
-    bool whole = true;
-    for (int band = 0; band < 3; ++band) {
-        const size_t bandSize = static_cast<size_t>(bytes[4 + 2 * band] | bytes[5 + 2 * band] << 8);
-        if (bandSize > size - at) return false;
-        whole = screen.DrawMenuPicture(0, band * MenuBandHeight, bytes + at, bandSize) && whole;
-        at += bandSize;
-    }
-    return whole;
-}
-
-// An entry's picture clipped to its rectangle.
-void DrawEntry(ZVVirtualScreen& screen, const QZMenuItemData& item, const uint8_t* bytes, size_t size)
-{
-    ZVVirtualScreen picture(item.width, item.height);
-    if (!picture.DrawMenuPicture(0, 0, bytes, size)) return;
-    for (int32_t y = 0; y < picture.screenHeight; ++y) {
-        for (int32_t x = 0; x < picture.screenWidth; ++x) {
-            screen.SetPixel(item.left + x, item.top + y, picture.GetPixel(x, y));
-        }
-    }
-}
-
 int RunPreview(const PreviewOptions& options)
 {
     const int position = SelectedPosition(options.selected);
@@ -144,7 +116,7 @@ int RunPreview(const PreviewOptions& options)
 
     long size = 0;
     if (auto background = ReadMenuFile(BitmapSubdir, BackgroundFile, &size, reported)) {
-        if (!DrawBackground(screen, background.get(), static_cast<size_t>(size))) {
+        if (!DrawBackgroundBands(screen, background.get(), static_cast<size_t>(size))) {
             std::cerr << "trelliq: " << BitmapSubdir << "\\" << BackgroundFile << " is not a whole background file\n";
             ++reported;
         }
@@ -183,7 +155,9 @@ int RunPreview(const PreviewOptions& options)
         long pictureSize = 0;
         auto picture = ReadMenuFile(item.bitmapDir, isSelected ? item.selectedFile : item.normalFile, &pictureSize,
                                     reported);
-        if (picture) DrawEntry(screen, item, picture.get(), static_cast<size_t>(pictureSize));
+        if (!picture) continue;
+        DrawBootScreenEntry(screen, {item.left, item.top, item.width, item.height, picture.get(),
+                                     static_cast<size_t>(pictureSize)});
     }
 
     const std::vector<uint8_t> png = EncodePalettePng(screen.pixels.get(), screen.screenWidth, screen.screenHeight);

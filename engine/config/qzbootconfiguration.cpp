@@ -230,14 +230,21 @@ int QZBootConfiguration::IsEnabled() const
     return IsLoaderInstalled() && config->enabled ? 1 : 0;
 }
 
+ItemRectangle ItemRectangleAt(int index)
+{
+    return {static_cast<int16_t>((index / ItemsPerColumn) * ItemColumnPitch + ItemFirstLeft),
+            static_cast<int16_t>((index % ItemsPerColumn) * ItemHeight + ItemFirstTop), ItemWidth, ItemHeight};
+}
+
 void QZBootConfiguration::LayoutItems()
 {
     for (int i = 0; i < itemCount; ++i) {
         QZMenuItemData& item = *items[i];
-        item.left = static_cast<int16_t>((i / ItemsPerColumn) * ItemColumnPitch + ItemFirstLeft);
-        item.top = static_cast<int16_t>((i % ItemsPerColumn) * ItemHeight + ItemFirstTop);
-        item.width = ItemWidth;
-        item.height = ItemHeight;
+        const ItemRectangle place = ItemRectangleAt(i);
+        item.left = place.left;
+        item.top = place.top;
+        item.width = place.width;
+        item.height = place.height;
     }
 }
 

@@ -28,6 +28,15 @@ inline constexpr int ItemFirstTop = 33;
 inline constexpr int ItemWidth = 158;
 inline constexpr int ItemHeight = 35;
 
+struct ItemRectangle {
+    int16_t left;
+    int16_t top;
+    int16_t width;
+    int16_t height;
+};
+// Where the item at 0-based `index` goes on the screen.
+ItemRectangle ItemRectangleAt(int index);
+
 // Where the configuration file is kept as it was loaded before a save
 // replaces a file whose reading reported anything.
 inline constexpr const char* ConfigBackupFileName = "TRELLIQ.BAK";

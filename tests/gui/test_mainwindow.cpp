@@ -23,6 +23,8 @@
 
 #include "controls/tcolumnlist.h"
 #include "engine/config/menubitmaps.h"
+#include "engine/config/bootscreenpreview.h"
+#include "gui/bootpreview.h"
 #include "gui/messageboxpresenter.h"
 #include "gui/programresources.h"
 #include "gui/tfqzmain.h"
@@ -87,10 +89,11 @@ protected:
         }
         return text;
     }
-    void Grab(const std::string& name)
+    // `widget` (the main window unless given) to NAME.png.
+    void Grab(const std::string& name, QWidget* widget = nullptr)
     {
         const std::string file = std::string(TRELLIQ_GUI_TEST_OUTPUT) + "/" + name + ".png";
-        EXPECT_TRUE(window->grab().save(QString::fromStdString(file))) << file;
+        EXPECT_TRUE((widget ? widget : window.get())->grab().save(QString::fromStdString(file))) << file;
     }
 
     std::unique_ptr<TfQzMain> window;
@@ -218,7 +221,7 @@ TEST_F(MainWindow, TabFollowsTheReadingOrder)
     Open({HomeItem(true), NtItem()});
     // The three radio buttons are one stop (arrow keys move within it).
     const char* order[] = {"clstMenu", "btnAdd", "btnDelete", "btnDefault", "btnProp", "bbtnUp", "bbtnDn",
-                           "grpStartupDelay", "ebxDelaySec", "chkEnable", "btnSaveExit", "btnCancel", "btnHelp"};
+                           "btnPreview", "grpStartupDelay", "ebxDelaySec", "chkEnable", "btnSaveExit", "btnCancel", "btnHelp"};
     List()->setFocus();
     for (const char* name : order) {
         SCOPED_TRACE(name);
@@ -248,6 +251,59 @@ TEST_F(MainWindow, EveryAcceleratorLetterIsOnce)
         if (it.key() == 'T') continue;
         EXPECT_EQ(it.value().size(), 1) << it.value().join(' ').toStdString();
     }
+}
+
+TEST_F(MainWindow, ThePreviewFollowsTheListAndTheEdits)
+{
+    Open({HomeItem(true), NtItem(), LogicalItem()});
+    EXPECT_EQ(window->preview(), nullptr) << "made when first asked for";
+    // The screen the window should show: the program's menu drawn apart.
+    const auto expected = [this] {
+        BootScreenPreview apart;
+        return ToImage(apart.Draw(*program->configuration(), program->backgroundImage.get(),
+                                  static_cast<size_t>(program->backgroundImageSize), program->state().selectedRow));
+    };
+
+    QTest::mouseClick(Child<QPushButton>("btnPreview"), Qt::LeftButton);
+    BootPreview* preview = window->preview();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
+    EXPECT_EQ(preview->windowTitle(), QStringLiteral("Boot Menu Preview"));
+    EXPECT_FALSE(preview->isModal());
+    EXPECT_EQ(preview->image().size(), QSize(640, 480));
+    EXPECT_EQ(preview->selectedItem(), 0);
+    EXPECT_EQ(preview->image(), expected());
+    const QImage first = preview->image();
+
+    List()->setCurrentRow(2);
+    EXPECT_EQ(preview->selectedItem(), 2);
+    EXPECT_NE(preview->image(), first);
+    EXPECT_EQ(preview->image(), expected());
+
+    QTest::mouseClick(Child<QToolButton>("bbtnUp"), Qt::LeftButton);
+    EXPECT_EQ(preview->selectedItem(), 1);
+    EXPECT_EQ(preview->image(), expected());
+    const QImage moved = preview->image();
+
+    QTest::mouseClick(Child<QPushButton>("btnDelete"), Qt::LeftButton);
+    EXPECT_EQ(ListRows(), (std::vector<std::string>{"DOS|Yes", "NT|"}));
+    EXPECT_NE(preview->image(), moved);
+    EXPECT_EQ(preview->image(), expected());
+    Grab("mainwindow-preview", preview);
+
+    // Escape closes the preview alone; the Options menu opens it again, as
+    // the menu is now.
+    QTest::keyClick(preview, Qt::Key_Escape);
+    EXPECT_FALSE(preview->isVisible());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(BoxTexts().empty()) << Report();
+    List()->setCurrentRow(0);
+    Action("mnuPreview")->trigger();
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(window->preview(), preview);
+    EXPECT_EQ(preview->selectedItem(), 0);
+    EXPECT_EQ(preview->image(), expected());
+    EXPECT_EQ(Action("mnuPreview")->text(), QStringLiteral("Pre&view Boot Menu..."));
 }
 
 TEST_F(MainWindow, EnterSavesAndCloses)
