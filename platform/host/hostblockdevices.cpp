@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -37,36 +38,54 @@ std::optional<uint64_t> Number(const fs::path& file)
     }
 }
 
-// Kernel names in the order people count them: numbers as numbers, and
-// letter runs shorter first, so sdz comes before sdaa and nvme2 before nvme10.
-bool NameBefore(const std::string& a, const std::string& b)
+bool StartsWith(const std::string& text, const char* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+// Numbers compared as numbers: nvme2n1 before nvme10n1.
+bool NaturalBefore(const std::string& a, const std::string& b)
 {
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
         const bool digitA = std::isdigit(static_cast<unsigned char>(a[i])) != 0;
         const bool digitB = std::isdigit(static_cast<unsigned char>(b[j])) != 0;
-        auto run = [](const std::string& s, size_t from, bool digits) {
-            size_t to = from;
-            while (to < s.size() && (std::isdigit(static_cast<unsigned char>(s[to])) != 0) == digits) ++to;
-            return s.substr(from, to - from);
-        };
-        const std::string ra = run(a, i, digitA), rb = run(b, j, digitB);
-        if (digitA != digitB) return digitA;
-        if (digitA) {
-            const unsigned long long na = std::stoull(ra), nb = std::stoull(rb);
+        if (digitA && digitB) {
+            size_t ei = i, ej = j;
+            while (ei < a.size() && std::isdigit(static_cast<unsigned char>(a[ei]))) ++ei;
+            while (ej < b.size() && std::isdigit(static_cast<unsigned char>(b[ej]))) ++ej;
+            const unsigned long long na = std::stoull(a.substr(i, ei - i)), nb = std::stoull(b.substr(j, ej - j));
             if (na != nb) return na < nb;
-        } else if (ra != rb) {
-            return ra.size() != rb.size() ? ra.size() < rb.size() : ra < rb;
+            i = ei;
+            j = ej;
+        } else {
+            if (a[i] != b[j]) return a[i] < b[j];
+            ++i;
+            ++j;
         }
-        i += ra.size();
-        j += rb.size();
     }
     return a.size() - i < b.size() - j;
 }
 
-bool StartsWith(const std::string& text, const char* prefix)
+// Kernel names in the order the kernel found the disks: the sd, hd, vd and
+// xvd families count in letters (sdz before sdaa), the others in numbers.
+bool NameBefore(const std::string& a, const std::string& b)
 {
-    return text.rfind(prefix, 0) == 0;
+    auto split = [](const std::string& name) -> std::pair<std::string, std::string> {
+        for (const char* family : {"xvd", "sd", "hd", "vd"}) {
+            const std::string letters = name.substr(std::min(name.size(), std::strlen(family)));
+            if (StartsWith(name, family) && !letters.empty() &&
+                std::all_of(letters.begin(), letters.end(), [](unsigned char c) { return std::islower(c) != 0; })) {
+                return {family, letters};
+            }
+        }
+        return {name, ""};
+    };
+    const auto [familyA, lettersA] = split(a);
+    const auto [familyB, lettersB] = split(b);
+    if (familyA != familyB) return NaturalBefore(familyA, familyB);
+    if (lettersA.size() != lettersB.size()) return lettersA.size() < lettersB.size();
+    return lettersA < lettersB;
 }
 
 // Why a device is left out, or nothing when it is described.
