@@ -281,12 +281,12 @@ HostScan ScanHostDisks(const HostScanOptions& options)
         disk.removable = Number(dir / "removable").value_or(0) != 0;
         disk.size = Number(dir / "size").value_or(0);
         disk.sectorSize = static_cast<uint32_t>(Number(dir / "queue/logical_block_size").value_or(512));
-        if (disk.removable && !options.removable) {
-            skipped["removable media, --include-removable"].push_back(name);
-            continue;
-        }
         if (disk.size == 0) {
             skipped["no medium"].push_back(name);
+            continue;
+        }
+        if (disk.removable && !options.removable) {
+            skipped["removable media, --include-removable"].push_back(name);
             continue;
         }
         uint32_t signature = 0;

@@ -30,21 +30,24 @@ TEST(ReadOnlyDisk, NoWritePathReachesTheImage)
 {
     struct Case {
         const char* name;
+        bool installedFirst;          // the loader is in place before the disk turns read-only
         std::function<int()> write;
         int result;                   // what the call returns after its failure
         std::vector<int> reported;
     };
     const Case cases[] = {
-        {"install the loader", InstallLoader, 166, {160, 166}},
-        {"put the saved code back", RestoreMbrCode, 0, {160, 255}},
-        {"clear an earlier loader's sectors", ClearLoaderSectors, 2, {160, 166}},
+        {"install the loader", false, InstallLoader, 166, {160, 166}},
+        {"put the saved code back", true, RestoreMbrCode, 0, {160, 255}},
+        {"clear an earlier loader's sectors", true, ClearLoaderSectors, 166, {160, 166}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LoaderMachine m;
         m.PutHomeFile("LOADTQ.SYS", LoaderFile());
-        ASSERT_TRUE(m.Start());
-        ASSERT_EQ(InstallLoader(), 0) << m.bridge().Describe();
+        if (c.installedFirst) {
+            ASSERT_TRUE(m.Start());
+            ASSERT_EQ(InstallLoader(), 0) << m.bridge().Describe();
+        }
         std::filesystem::permissions(m.image(), std::filesystem::perms::owner_read);
         ASSERT_TRUE(m.Start("writable = false"));
         const std::string before = WholeFile(m.image());

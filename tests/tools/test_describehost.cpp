@@ -69,6 +69,7 @@ protected:
         Put(dir / "start", std::to_string(start) + "\n");
         Put(dir / "size", std::to_string(size) + "\n");
         if (!dev.empty()) Put(dir / "dev", dev + "\n");
+        Put(root / "dev" / name, "");   // the node udev makes; mounts name it
     }
 
     void Mounts(const std::string& table) { Put(root / "proc/self/mounts", table); }
