@@ -102,4 +102,5 @@ void AddMachineCommands(CLI::App& app, ToolCommands& commands)
                             PrintMachineCheck(std::cout);
                             return 0;
                         }});
+    AddDescribeHostCommand(*machine, commands);
 }

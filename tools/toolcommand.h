@@ -18,6 +18,7 @@ struct ToolCommand {
 using ToolCommands = std::vector<ToolCommand>;
 
 void AddMachineCommands(CLI::App& app, ToolCommands& commands);
+void AddDescribeHostCommand(CLI::App& machine, ToolCommands& commands);
 void AddDiskCommands(CLI::App& app, ToolCommands& commands);
 void AddConfigCommands(CLI::App& app, ToolCommands& commands);
 void AddMenuCommands(CLI::App& app, ToolCommands& commands);

@@ -33,7 +33,8 @@ bool TransferAll(Transfer transfer, Bytes* p, size_t count, uint64_t offset)
 
 class FileStore : public DiskStore {
 public:
-    FileStore(int fd, uint64_t size) : fd_(fd), size_(size) {}
+    FileStore(int fd, uint64_t size, uint32_t deviceSectorSize)
+        : fd_(fd), size_(size), deviceSectorSize_(deviceSectorSize) {}
     ~FileStore() override { ::close(fd_); }
 
     uint64_t Size() const override { return size_; }
@@ -51,10 +52,12 @@ public:
     }
 
     bool Flush() override { return ::fsync(fd_) == 0; }
+    uint32_t DeviceSectorSize() const override { return deviceSectorSize_; }
 
 private:
     int fd_;
     uint64_t size_;
+    uint32_t deviceSectorSize_;
 };
 
 class MemoryStore : public DiskStore {
@@ -92,21 +95,29 @@ std::unique_ptr<DiskStore> OpenFileStore(const std::filesystem::path& path, bool
 {
     int fd = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
     if (fd < 0) {
-        reason = "cannot open " + path.string() + ": " + std::strerror(errno);
+        reason = "cannot open " + path.string() + (readOnly ? " read-only: " : " for reading and writing: ") +
+                 std::strerror(errno);
         return nullptr;
     }
     struct stat st{};
     uint64_t size = 0;
+    int sectorSize = 0;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         size = static_cast<uint64_t>(st.st_size);
-    } else if (S_ISBLK(st.st_mode) && ::ioctl(fd, BLKGETSIZE64, &size) == 0) {
-        // a block device that the description names
+    } else if (S_ISBLK(st.st_mode)) {
+        // A real disk: its size and sector size are the device's, whatever
+        // the description says.
+        if (::ioctl(fd, BLKGETSIZE64, &size) != 0 || ::ioctl(fd, BLKSSZGET, &sectorSize) != 0 || sectorSize <= 0) {
+            reason = "cannot ask the block device " + path.string() + " for its size: " + std::strerror(errno);
+            ::close(fd);
+            return nullptr;
+        }
     } else {
         ::close(fd);
         reason = path.string() + " is neither a disk image file nor a block device";
         return nullptr;
     }
-    return std::make_unique<FileStore>(fd, size);
+    return std::make_unique<FileStore>(fd, size, static_cast<uint32_t>(sectorSize));
 }
 
 std::unique_ptr<DiskStore> MakeMemoryStore(std::vector<uint8_t> bytes)

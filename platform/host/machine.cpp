@@ -163,14 +163,21 @@ void ReadDisk(const toml::table& table, size_t index, MachineDescription& m)
         }
         d.removable = *media == "removable";
     }
-    if (auto size = r.Integer("sector_size", 128, 65536)) {
-        if ((*size & (*size - 1)) != 0) throw KeyError{r.Key("sector_size"), "must be a power of two"};
-        d.sectorSize = static_cast<uint32_t>(*size);
+    std::optional<int64_t> sectorSize = r.Integer("sector_size", 128, 65536);
+    if (sectorSize) {
+        if ((*sectorSize & (*sectorSize - 1)) != 0) throw KeyError{r.Key("sector_size"), "must be a power of two"};
+        d.sectorSize = static_cast<uint32_t>(*sectorSize);
     }
     d.heads = static_cast<uint32_t>(r.Integer("heads", 1, 65535).value_or(0));
     d.sectorsPerTrack = static_cast<uint32_t>(r.Integer("sectors_per_track", 1, 255).value_or(0));
     d.cylinders = static_cast<uint64_t>(r.Integer("cylinders", 0, INT64_MAX).value_or(0));
-    d.readOnly = r.Bool("read_only").value_or(false);
+    // read_only = true is the older spelling of writable = false.
+    std::optional<bool> writable = r.Bool("writable");
+    std::optional<bool> readOnly = r.Bool("read_only");
+    if (writable && readOnly) {
+        throw KeyError{r.Key("read_only"), "give writable or read_only, not both (read_only = true is writable = false)"};
+    }
+    d.readOnly = readOnly ? *readOnly : !writable.value_or(true);
     d.sharingViolation = r.Bool("sharing_violation").value_or(false);
     d.writeOpenDenied = r.Bool("write_open_denied").value_or(false);
     d.geometryFails = r.Bool("geometry_fails").value_or(false);
@@ -195,6 +202,13 @@ void ReadDisk(const toml::table& table, size_t index, MachineDescription& m)
         std::string reason;
         d.store = OpenFileStore(d.image, d.readOnly, reason);
         if (!d.store) throw KeyError{r.Key("image"), reason};
+        if (const uint32_t own = d.store->DeviceSectorSize()) {
+            if (sectorSize && *sectorSize != own) {
+                throw KeyError{r.Key("sector_size"), std::to_string(*sectorSize) + ", but " + d.image.string() +
+                                                          " has " + std::to_string(own) + "-byte sectors"};
+            }
+            d.sectorSize = own;
+        }
         if (d.store->Size() % d.sectorSize != 0) {
             throw KeyError{r.Key("image"), "size is not a whole number of " +
                                                std::to_string(d.sectorSize) + "-byte sectors"};

@@ -33,6 +33,9 @@ public:
     virtual bool Read(uint64_t offset, void* buffer, size_t count) = 0;
     virtual bool Write(uint64_t offset, const void* buffer, size_t count) = 0;
     virtual bool Flush() = 0;
+    // A block device's own logical sector size (BLKSSZGET); 0 for an image
+    // file or memory, whose sector size is the description's.
+    virtual uint32_t DeviceSectorSize() const { return 0; }
 };
 
 // Raw image file or block device named by the description.
@@ -50,7 +53,8 @@ struct DiskDescription {
     uint32_t heads = 0;
     uint32_t sectorsPerTrack = 0;
     uint64_t cylinders = 0;            // reported cylinder count (derived unless given)
-    bool readOnly = false;             // writes fail: the media is write protected
+    bool readOnly = false;             // writable = false: opened O_RDONLY, writes fail with
+                                       // error 19 (the media is write protected)
     bool sharingViolation = false;     // read or write opens fail with error 32
     bool writeOpenDenied = false;      // write opens fail with error 5 (access denied)
     bool geometryFails = false;        // the geometry control fails

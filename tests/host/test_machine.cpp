@@ -196,8 +196,35 @@ INSTANTIATE_TEST_SUITE_P(
         BadDescription{"drive_type", "[windows]\n[[drive]]\nletter = \"C\"\ntype = \"tape\"\n", ": drive[0].type: must be"},
         BadDescription{"faults", "[windows]\n[faults]\nfile_delete = 1\n", ": faults.file_delete: unknown key"},
         BadDescription{"disk_table", "[windows]\ndisk = 3\n", ": windows.disk: unknown key"},
+        BadDescription{"writable_twice", "[windows]\n[[disk]]\nimage = \"d.img\"\nwritable = false\nread_only = true\n", ": disk[0].read_only: give writable or read_only, not both"},
+        BadDescription{"writable_type", "[windows]\n[[disk]]\nimage = \"d.img\"\nwritable = \"no\"\n", ": disk[0].writable: must be true or false"},
         BadDescription{"syntax", "[windows]\nplatform = \"nt\n", ": not valid TOML"}),
     [](const testing::TestParamInfo<BadDescription>& info) { return info.param.name; });
+
+// writable = false (or its older spelling read_only = true) opens the image
+// read-only: even the store itself cannot write, whatever the host checks.
+TEST(MachineDescription, WritableFalseOpensTheImageReadOnly)
+{
+    struct Case { const char* keys; bool readOnly; };
+    const Case cases[] = {
+        {"", false}, {"writable = true\n", false}, {"writable = false\n", true},
+        {"read_only = true\n", true}, {"read_only = false\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        ScratchMachine scratch;
+        const auto image = scratch.MakeImage("d.img", 64 * 1024);
+        auto file = scratch.Describe(std::string("[windows]\n[[disk]]\nimage = \"d.img\"\n") + c.keys);
+        std::string error;
+        auto m = host::LoadMachineDescription(file, error);
+        ASSERT_TRUE(m) << error;
+        EXPECT_EQ(m->disks[0].readOnly, c.readOnly);
+        const std::vector<uint8_t> bytes(512, 0xA5);
+        EXPECT_EQ(m->disks[0].store->Write(512, bytes.data(), bytes.size()), !c.readOnly);
+        m.reset();
+        EXPECT_EQ(scratch.ReadFile("d.img")[512] == '\xA5', !c.readOnly);
+    }
+}
 
 TEST(MachineDescription, MissingFileIsNamed)
 {
