@@ -235,12 +235,14 @@ TEST_F(MenuSave, WithoutTheMenuHeadTheRestIsStillSaved)
 
 namespace {
 
-// The home folder's files by content, by their path below it ("MENUBMP/NORM0.TQB").
+// The home folder's files by content, by their path below it
+// ("MENUBMP/NORM0.TQB"); a folder's content is "(folder)".
 std::map<std::string, std::string> HomeFiles(const std::filesystem::path& home)
 {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
-        if (entry.is_regular_file()) files[entry.path().lexically_relative(home).string()] = ReadHostFile(entry.path().string());
+        const std::string path = entry.path().lexically_relative(home).string();
+        files[path] = entry.is_directory() ? "(folder)" : ReadHostFile(entry.path().string());
     }
     return files;
 }
@@ -305,6 +307,8 @@ TEST_F(MenuSave, ADryRunWritesNothingAndForetellsTheSave)
             EXPECT_EQ(entry->second.change, !existed ? host::FileChange::Created
                                             : !exists ? host::FileChange::Removed
                                                       : host::FileChange::Replaced);
+            EXPECT_EQ(entry->second.folder, (exists ? after : before)->second == "(folder)");
+            if (entry->second.folder) continue;
             EXPECT_EQ(entry->second.sizeBefore, existed ? before->second.size() : 0u);
             EXPECT_EQ(entry->second.sizeAfter, exists ? after->second.size() : 0u);
         }
