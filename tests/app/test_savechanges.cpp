@@ -15,6 +15,7 @@
 #include "app/savechanges.h"
 #include "engine/config/qzbootconfiguration.h"
 #include "engine/loader/loaderlayout.h"
+#include "platform/host/messagebox.h"
 #include "platform/host/win32.h"
 #include "tests/app/programfixture.h"
 
@@ -193,22 +194,29 @@ TEST_F(ShowChanges, QuestionsAreListedNotAskedAndARefusalIsSaid)
     struct Case {
         const char* name;
         std::vector<ItemText> items;
+        bool loader;      // without it the boot manager starts disabled
+        int newDefault;   // the row made the default before the save, or -1
         bool refused;
         std::vector<std::string> boxTitles;
     };
     const Case cases[] = {
+        // Disabled with the default on a logical partition: refused.
+        {"disabled with a logical default", {HomeItem(true), LogicalItem()}, false, 1, true, {"Select Primary Partition"}},
         // Disabling asks for confirmation, then offers the restart.
-        {"disable with a primary default", {NtItem(true), HomeItem()}, false, {"Disable Trelliq", "Reboot Computer"}},
-        // A default on a logical partition refuses the disable.
-        {"disable with a logical default", {LogicalItem(true), HomeItem()}, true, {"Select Primary Partition"}},
+        {"disable with a primary default", {NtItem(true), HomeItem()}, true, -1, false, {"Disable Trelliq", "Reboot Computer"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Describe();
-        InstallLoader();
+        if (c.loader) InstallLoader();
         PutMenu(c.items);
         ASSERT_EQ(Start(), StartupOutcome::Run) << Report();
-        program->chkEnableClick(false);
+        if (c.loader) program->chkEnableClick(false);
+        ASSERT_FALSE(program->state().chkEnable);
+        if (c.newDefault >= 0) {
+            program->SelectRow(c.newDefault);
+            program->btnDefaultClick();
+        }
         machine.bridge().Forget();
 
         const SaveChangeList list = Preview();
