@@ -195,6 +195,7 @@ int PrepareOpen(const std::string& hostPath, bool create, bool truncate, bool ex
 // Where a host path lies in Windows terms, for the report.
 std::string WindowsPathOfHost(const std::string& hostPath)
 {
+    if (!HasMachine()) return hostPath;
     for (const DriveDescription& drive : CurrentMachine().drives) {
         const std::string root = drive.root.string();
         if (root.empty() || hostPath.compare(0, root.size(), root) != 0) continue;
@@ -326,7 +327,9 @@ bool Move(const std::string& from, const std::string& to, bool replace)
         SetLastError(ERROR_ALREADY_EXISTS);
         return false;
     }
-    if (!source.exists || (target.exists && target.folder) || !ParentIsFolder(to)) {
+    // The fault plan counts the step where the host's own rename does.
+    if (FileStepFails("rename", CurrentMachine().faults.fileRename) || !source.exists ||
+        (target.exists && target.folder) || !ParentIsFolder(to)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }
@@ -387,6 +390,11 @@ int RecordBox(const std::string& title, const std::string& text, uint32_t style)
     const int answer = buttons == MB_YESNO ? IDYES : IDOK;
     TheOverlay().boxes.push_back({title, text, style, answer});
     return answer;
+}
+
+void Drop()
+{
+    DropOverlay();
 }
 
 }  // namespace dryrun
@@ -452,9 +460,9 @@ DryRunChanges EndDryRun()
         out.writes = sector.writes;
         out.after = sector.bytes;
         out.before.assign(sector.sectorSize, 0);
-        const MachineDescription& m = CurrentMachine();
-        if (key.disk < static_cast<int>(m.disks.size()) && m.disks[key.disk].store) {
-            m.disks[key.disk].store->Read(key.lba * sector.sectorSize, out.before.data(), sector.sectorSize);
+        if (HasMachine() && key.disk < static_cast<int>(CurrentMachine().disks.size())) {
+            const DiskDescription& disk = CurrentMachine().disks[key.disk];
+            if (disk.store) disk.store->Read(key.lba * sector.sectorSize, out.before.data(), sector.sectorSize);
         }
         changes.sectors.push_back(std::move(out));
     }

@@ -10,6 +10,8 @@
 namespace host::dryrun {
 
 bool Active();
+// Forgets a dry run under way without a word (a new machine is installed).
+void Drop();
 
 // Files. Each returns what its Windows call returns, with errno (or the last
 // error for Move) set on failure. An opened file is a memory file holding the

@@ -260,13 +260,7 @@ bool MoveFileExA(const char* from, const char* to, uint32_t flags)
         SetLastError(ERROR_PATH_NOT_FOUND);
         return false;
     }
-    if (dryrun::Active()) {
-        if (FileStepFails("rename", CurrentMachine().faults.fileRename)) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return false;
-        }
-        return dryrun::Move(source, target, flags & MOVEFILE_REPLACE_EXISTING);
-    }
+    if (dryrun::Active()) return dryrun::Move(source, target, flags & MOVEFILE_REPLACE_EXISTING);
     if (!(flags & MOVEFILE_REPLACE_EXISTING) && ::access(target.c_str(), F_OK) == 0) {
         SetLastError(ERROR_ALREADY_EXISTS);
         return false;

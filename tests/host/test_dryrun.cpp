@@ -217,3 +217,47 @@ TEST_F(DryRun, BoxesAreRecordedAndAnsweredSoTheRunGoesOn)
         EXPECT_EQ(changes.boxes[i].title, "title");
     }
 }
+
+// A fault plan fails the same step in the dry run as in the real run after
+// it: the run's steps are not counted against the real one.
+TEST_F(DryRun, TheFaultPlanFailsTheSameStepInBoth)
+{
+    ASSERT_TRUE(scratch.Use(R"(
+[windows]
+program = 'C:\TRELLIQ.ZV\TQCFG32.EXE'
+[[drive]]
+letter = "C"
+root = "c"
+[faults]
+file_rename = 2
+)"));
+    struct Step {
+        const char* from;
+        const char* to;
+        bool moved;
+    };
+    const Step steps[] = {
+        {"C:\\TRELLIQ.ZV\\SAME.DAT", "C:\\TRELLIQ.ZV\\SAME2.DAT", true},
+        {"C:\\TRELLIQ.ZV\\GONE.DAT", "C:\\TRELLIQ.ZV\\GONE2.DAT", false},   // the second rename fails
+    };
+    for (bool dry : {true, false}) {
+        SCOPED_TRACE(dry ? "dry run" : "real run");
+        if (dry) BeginDryRun();
+        for (const Step& step : steps) {
+            EXPECT_EQ(MoveFileExA(step.from, step.to, MOVEFILE_REPLACE_EXISTING), step.moved) << step.from;
+        }
+        if (dry) EndDryRun();
+    }
+    EXPECT_EQ(Real("c/Trelliq.zv/SAME2.DAT"), "same");
+    EXPECT_EQ(Real("c/Trelliq.zv/gone.dat"), "gone");
+}
+
+TEST_F(DryRun, ANewMachineEndsARunUnderWay)
+{
+    BeginDryRun();
+    ASSERT_TRUE(WriteThroughHost("C:\\TRELLIQ.ZV\\NEW.DAT", "new"));
+    ASSERT_TRUE(scratch.Use("[[drive]]\nletter = \"C\"\nroot = \"c\"\n"));
+    EXPECT_FALSE(DryRunActive());
+    EXPECT_EQ(ReadThroughHost("C:\\TRELLIQ.ZV\\NEW.DAT"), "(missing)");
+    EXPECT_TRUE(EndDryRun().files.empty());
+}
