@@ -256,7 +256,7 @@ TEST_F(DryRun, ANewMachineEndsARunUnderWay)
 {
     BeginDryRun();
     ASSERT_TRUE(WriteThroughHost("C:\\TRELLIQ.ZV\\NEW.DAT", "new"));
-    ASSERT_TRUE(scratch.Use("[[drive]]\nletter = \"C\"\nroot = \"c\"\n"));
+    ASSERT_TRUE(scratch.Use("[windows]\n[[drive]]\nletter = \"C\"\nroot = \"c\"\n"));
     EXPECT_FALSE(DryRunActive());
     EXPECT_EQ(ReadThroughHost("C:\\TRELLIQ.ZV\\NEW.DAT"), "(missing)");
     EXPECT_TRUE(EndDryRun().files.empty());
