@@ -22,6 +22,7 @@ class ConfigurationRun;
 class ProgramDialogs;
 class QZBootConfiguration;
 class QZMenuItemData;
+struct SaveChangeList;
 
 enum class StartupOutcome {
     Run,    // show the window and run the message loop
@@ -116,6 +117,10 @@ public:
     void AddDetectedSystems(bool saveAfterwards);
     // True (1) when saved.
     bool SaveConfiguration();
+    // SaveConfiguration in the host's dry run: what it would write, with the
+    // program as it was before (configChanged, the records, the items' file
+    // names and places, the TRELLIQ.BAK rule, the restart wish).
+    SaveChangeList PreviewSave();
     bool RescueToolPresent() const;
 
     // ---- for the other windows ---------------------------------------------

@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include <optional>
+
 #include "app/headercolumns.h"
 #include "app/listimages.h"
 #include "app/programdialogs.h"
@@ -16,6 +18,7 @@
 #include "gui/bootpreview.h"
 #include "gui/help/helptopics.h"
 #include "gui/help/showhelp.h"
+#include "gui/savechanges.h"
 #include "gui/tfqzsplash.h"
 #include "gui/tfqztest.h"
 #include "ui_tfqzmain.h"
@@ -108,6 +111,7 @@ TfQzMain::TfQzMain(ConfigurationProgram& program, TfQzSplash* splash, QWidget* p
 
     connect(ui->btnSaveExit, &QAbstractButton::clicked, this, &TfQzMain::SaveExit);
     connect(ui->mnuSaveExit, &QAction::triggered, this, &TfQzMain::SaveExit);
+    connect(ui->mnuShowChanges, &QAction::triggered, this, &TfQzMain::ShowChanges);
     connect(ui->PopupSaveExit, &QAction::triggered, this, &TfQzMain::SaveExit);
     connect(ui->btnCancel, &QAbstractButton::clicked, this, &QWidget::close);
     connect(ui->mnuQuit, &QAction::triggered, this, &QWidget::close);
@@ -164,6 +168,18 @@ void TfQzMain::Run(Handler handler)
     ApplyState();
 }
 
+void TfQzMain::ShowChanges()
+{
+    // The save itself, in the host's dry run: nothing is written and the
+    // program's state is as before, so the window is shown without asking.
+    std::optional<SaveChangeList> list;
+    Run([&] { list = program_.PreviewSave(); });
+    if (!list) return;
+    auto* window = new SaveChangesWindow(*list, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
+}
+
 void TfQzMain::Bind(QAction* action, void (ConfigurationProgram::*handler)())
 {
     connect(action, &QAction::triggered, this, [this, handler] { Run([&] { (program_.*handler)(); }); });
@@ -213,6 +229,7 @@ void TfQzMain::ApplyState()
     const EnabledStates& e = s.enabled;
     ui->btnSaveExit->setEnabled(e.btnSaveExit);
     ui->mnuSaveExit->setEnabled(e.mnuSaveExit);
+    ui->mnuShowChanges->setEnabled(e.mnuSaveExit);   // it runs the same save
     list.setEnabled(e.clstMenu);
     ui->hdrctrlMenuHeader->setEnabled(e.hdrctrlMenuHeader);
     ui->btnAdd->setEnabled(e.btnAdd);

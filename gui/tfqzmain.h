@@ -61,6 +61,7 @@ private:
     void Run(Handler handler);
     void Bind(QAction* action, void (ConfigurationProgram::*handler)());
     void SaveExit();
+    void ShowChanges();   // File "Show Changes...": what Save/Exit would write
     bool QueryClose();
     void SetupHelp();
     void HeaderSectionResized();

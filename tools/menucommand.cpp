@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/disablerule.h"
+#include "app/savechanges.h"
 #include "engine/config/configfile.h"
 #include "engine/config/configurationrun.h"
 #include "engine/config/configtypes.h"
@@ -28,6 +29,7 @@
 #include "engine/messages/uibridge.h"
 #include "engine/messages/messagetables.h"
 #include "platform/homedir.h"
+#include "platform/host/dryrun.h"
 #include "platform/host/machine.h"
 #include "platform/host/messagebox.h"
 #include "tools/drawingmodule.h"
@@ -42,6 +44,7 @@ struct MenuOptions {
     bool addDetected = false;
     bool save = false;
     bool json = false;
+    bool dryRun = false;     // with save: list what it would write, write nothing
     std::string password;
 };
 
@@ -181,6 +184,39 @@ void PrintTable(const QZBootConfiguration& configuration, const MenuRun& run, bo
     }
 }
 
+void PrintChanges(const SaveChangeList& list, bool json)
+{
+    if (!json) {
+        for (const std::string& line : SaveChangeLines(list)) std::cout << line << "\n";
+        return;
+    }
+    nlohmann::json top;
+    top["homeDir"] = HomeDir;
+    top["refused"] = list.refused;
+    top["files"] = nlohmann::json::array();
+    for (const SaveChangeList::File& f : list.files) {
+        top["files"].push_back({{"name", f.name}, {"folder", f.folder}, {"change", FileChangeWord(f.change)},
+                                {"sizeBefore", f.sizeBefore}, {"sizeAfter", f.sizeAfter}});
+    }
+    top["sectors"] = nlohmann::json::array();
+    for (const SaveChangeList::Sector& s : list.sectors) {
+        nlohmann::json j = {{"disk", s.disk}, {"lba", s.lba}, {"writes", s.writes}, {"sameBytes", s.sameBytes}};
+        j["sector"] = s.trackSector > 0 ? nlohmann::json(s.trackSector) : nlohmann::json(nullptr);
+        j["holds"] = s.trackSector > 0 ? TrackSectorRoleWord(s.name.role) : "outside the first track";
+        if (s.trackSector > 0 && s.name.role == TrackSectorRole::LoaderBody) {
+            j["part"] = s.name.piece;
+            j["parts"] = s.name.pieces;
+        }
+        top["sectors"].push_back(j);
+    }
+    top["boxes"] = nlohmann::json::array();
+    for (const SaveChangeList::Box& b : list.boxes) {
+        top["boxes"].push_back({{"title", b.title}, {"text", b.text}, {"question", b.question}});
+    }
+    top["exitRequested"] = list.exitRequested;
+    std::cout << top.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+}
+
 // The configuration run on the described machine. The exit status.
 int RunOnMachine(const MenuOptions& options)
 {
@@ -209,6 +245,8 @@ int RunOnMachine(const MenuOptions& options)
     // Reading the current base writes it from the default base when it is
     // missing, as the configuration program's start does; a look at the menu
     // writes nothing, so only a save reads it.
+    // A dry run covers everything from here: what the save would write.
+    if (options.dryRun) host::BeginDryRun();
     long baseSize = 0;
     std::unique_ptr<uint8_t[]> base;
     if (options.save) base = ReadCurrentBase(&baseSize);
@@ -246,6 +284,13 @@ int RunOnMachine(const MenuOptions& options)
     } else {
         configuration.DefaultItem();
     }
+    if (options.dryRun) {
+        // Described while the disk list is there: it names disk 1's sectors.
+        SaveChangeList list = DescribeSaveChanges(host::EndDryRun());
+        list.refused = !run.saveAttempted;
+        PrintChanges(list, options.json);
+        return 0;
+    }
     const bool loaderInstalled = IsLoaderInstalled() != 0;
     if (options.json) PrintJson(configuration, run, loaderInstalled);
     else PrintTable(configuration, run, loaderInstalled);
@@ -271,7 +316,11 @@ void AddMenuCommands(CLI::App& app, ToolCommands& commands)
                    "add the systems found on the disks, as the unattended start does");
     menu->add_flag("--save", options->save,
                    "save as Save/Exit does: item pictures, background, TRELLIQ.CFG and the loader when enabled");
+    CLI::Option* dryRun = menu->add_flag(
+        "--dry-run", options->dryRun,
+        "with --save: list the files and first-track sectors the save would write, and write nothing");
     menu->add_flag("--json", options->json, "print JSON");
     menu->add_option("--password", options->password, "the configuration password, when one is set");
+    dryRun->needs(menu->get_option("--save"));
     commands.push_back({menu, true, [options] { return RunMenu(*options); }});
 }

@@ -124,6 +124,11 @@ public:
     std::unique_ptr<QZConfigData> config; // never null
     int32_t itemCount = 0;
 
+    // Whether this load's TRELLIQ.BAK was kept; a dry run of the save puts
+    // it back, so that the real save still keeps the file.
+    bool backupDone() const { return backupDone_; }
+    void setBackupDone(bool done) { backupDone_ = done; }
+
 private:
     struct TakenRecords {
         int read = 0;            // records the parser gave

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/host/dryrunstate.h"
 #include "platform/host/hoststate.h"
 
 namespace host {
@@ -153,6 +154,18 @@ bool DiskTransfer(int windowsNumber, uint64_t offset, void* buffer, uint32_t cou
     if (write && disk.readOnly) {
         SetLastError(ERROR_WRITE_PROTECT);
         return false;
+    }
+    if (dryrun::Active()) {
+        // Nothing reaches the store, the write log or the observer.
+        if (write) dryrun::WriteSectors(windowsNumber, offset, buffer, length, disk.sectorSize);
+        else if (!disk.store->Read(offset, buffer, length)) {
+            SetLastError(ERROR_READ_FAULT);
+            return false;
+        } else {
+            dryrun::OverlayRead(windowsNumber, offset, buffer, length, disk.sectorSize);
+        }
+        *done = static_cast<uint32_t>(length);
+        return true;
     }
     if (write && CurrentDiskWriteObserver()) CurrentDiskWriteObserver()(windowsNumber, offset, buffer, length);
     bool ok = write ? disk.store->Write(offset, buffer, length) : disk.store->Read(offset, buffer, length);

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <set>
 
+#include "platform/host/dryrunstate.h"
 #include "platform/host/hoststate.h"
 
 namespace host {
@@ -79,6 +80,8 @@ std::string FullWindowsPath(std::string path)
 // The entry of `folder` whose name equals `name` ignoring case, or `name`.
 std::string MatchEntry(const std::string& folder, const std::string& name)
 {
+    // In a dry run the overlay's own entries count too.
+    if (std::string made = dryrun::MatchEntry(folder, name); !made.empty()) return made;
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return name;
     std::string found = name;
@@ -147,6 +150,11 @@ int _open(const char* path, int flags, int mode)
         errno = EACCES;
         return -1;
     }
+    if (dryrun::Active()) {
+        const int access = flags & 3;
+        return dryrun::OpenFile(host, access != O_WRONLY_, access != O_RDONLY_, flags & O_CREAT_,
+                                flags & O_TRUNC_, flags & O_EXCL_, flags & O_APPEND_);
+    }
     int linuxFlags = O_CLOEXEC;
     switch (flags & 3) {
     case O_WRONLY_: linuxFlags |= O_WRONLY; break;
@@ -202,6 +210,7 @@ int _write(int fd, const void* buffer, unsigned count)
 
 int _close(int fd)
 {
+    if (int result = 0; dryrun::CloseDescriptor(fd, &result)) return result;
     return ::close(fd);
 }
 
@@ -228,6 +237,7 @@ int _unlink(const char* path)
         errno = ENOENT;
         return -1;
     }
+    if (dryrun::Active()) return dryrun::Unlink(host);
     return ::unlink(host.c_str());
 }
 
@@ -238,6 +248,7 @@ int _mkdir(const char* path)
         errno = ENOENT;
         return -1;
     }
+    if (dryrun::Active()) return dryrun::MakeFolder(host);
     return ::mkdir(host.c_str(), 0755);
 }
 
@@ -249,6 +260,7 @@ bool MoveFileExA(const char* from, const char* to, uint32_t flags)
         SetLastError(ERROR_PATH_NOT_FOUND);
         return false;
     }
+    if (dryrun::Active()) return dryrun::Move(source, target, flags & MOVEFILE_REPLACE_EXISTING);
     if (!(flags & MOVEFILE_REPLACE_EXISTING) && ::access(target.c_str(), F_OK) == 0) {
         SetLastError(ERROR_ALREADY_EXISTS);
         return false;
@@ -279,7 +291,8 @@ FILE* fopen(const char* path, const char* mode)
     for (const char* m = mode; *m; ++m) {
         if (*m != 't' && *m != 'b') linuxMode += *m;
     }
-    FILE* file = std::fopen(host.c_str(), linuxMode.c_str());
+    FILE* file = dryrun::Active() ? dryrun::OpenStream(host, linuxMode.c_str())
+                                  : std::fopen(host.c_str(), linuxMode.c_str());
     if (file && !std::strchr(mode, 'b')) TextModeFiles().insert(file);
     return file;
 }
@@ -297,6 +310,7 @@ int fputs(const char* text, FILE* file)
 int fclose(FILE* file)
 {
     TextModeFiles().erase(file);
+    if (int result = 0; dryrun::CloseStream(file, &result)) return result;
     return std::fclose(file);
 }
 

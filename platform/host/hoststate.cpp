@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "platform/host/dryrunstate.h"
+
 namespace host {
 
 HostState& State()
@@ -13,6 +15,7 @@ HostState& State()
 void ResetHostState(std::unique_ptr<MachineDescription> machine)
 {
     HostState& s = State();
+    dryrun::Drop();   // its files and sectors belonged to the machine before
     for (auto& [handle, object] : s.handles) {
         if (object.lockFd >= 0) ::close(object.lockFd);
     }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/host/dryrunstate.h"
+
 namespace host {
 namespace {
 
@@ -78,6 +80,8 @@ MessageBoxPresenter& CurrentMessageBoxPresenter()
 
 int MessageBoxA(const std::string& text, const std::string& title, uint32_t style, bool ownerless)
 {
+    // A dry run asks nobody: the box is recorded and answered so the run goes on.
+    if (dryrun::Active()) return dryrun::RecordBox(title, text, style);
     return Presenter()->Show(title, text, style, ownerless);
 }
 

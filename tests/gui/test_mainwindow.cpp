@@ -11,7 +11,10 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -27,6 +30,7 @@
 #include "gui/bootpreview.h"
 #include "gui/messageboxpresenter.h"
 #include "gui/programresources.h"
+#include "gui/savechanges.h"
 #include "gui/tfqzmain.h"
 #include "gui/tfqzsplash.h"
 #include "gui/windowdialogs.h"
@@ -304,6 +308,55 @@ TEST_F(MainWindow, ThePreviewFollowsTheListAndTheEdits)
     EXPECT_EQ(preview->selectedItem(), 0);
     EXPECT_EQ(preview->image(), expected());
     EXPECT_EQ(Action("mnuPreview")->text(), QStringLiteral("Pre&view Boot Menu..."));
+}
+
+TEST_F(MainWindow, EveryMenuBarMenuHasEachAcceleratorLetterOnce)
+{
+    Open({HomeItem(true), NtItem()});
+    // The menu bar's menus; the pop-up shares the form's two T captions.
+    for (QMenu* menu : Child<QMenuBar>("mnuMain")->findChildren<QMenu*>()) {
+        SCOPED_TRACE(menu->objectName().toStdString());
+        QMap<QChar, QStringList> letters;
+        for (QAction* action : menu->actions()) {
+            const QString text = action->text();
+            const qsizetype at = text.indexOf('&');
+            if (at >= 0 && at + 1 < text.size()) letters[text[at + 1].toUpper()].append(action->objectName());
+        }
+        for (auto it = letters.begin(); it != letters.end(); ++it) {
+            EXPECT_EQ(it.value().size(), 1) << it.value().join(' ').toStdString();
+        }
+    }
+}
+
+TEST_F(MainWindow, ShowChangesListsTheSaveWritesNothingAndClosesWithEscape)
+{
+    Open({HomeItem(true), NtItem()});
+    QTest::mouseClick(Child<QRadioButton>("rbtnNone"), Qt::LeftButton);
+    ASSERT_TRUE(program->configChanged);
+    const auto config = machine.HomeFile("TRELLIQ.CFG");
+    host::ClearDiskWriteLog();
+
+    Action("mnuShowChanges")->trigger();
+    QPointer<SaveChangesWindow> changes = window->findChild<SaveChangesWindow*>("SaveChangesWindow");
+    ASSERT_NE(changes, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(changes.data()));
+    const QString text = changes->text();
+    EXPECT_TRUE(text.contains("replace TRELLIQ.CFG (")) << text.toStdString();
+    EXPECT_TRUE(changes->findChild<QPlainTextEdit*>("changesText")->isReadOnly());
+    EXPECT_TRUE(changes->grab().save(QString(TRELLIQ_GUI_TEST_OUTPUT) + "/showchanges.png"));
+    EXPECT_EQ(machine.HomeFile("TRELLIQ.CFG"), config);
+    EXPECT_TRUE(host::DiskWriteLog().empty());
+    EXPECT_TRUE(BoxTexts().empty()) << Report();
+    EXPECT_TRUE(program->configChanged) << "still to be saved";
+    EXPECT_TRUE(Child<QRadioButton>("rbtnNone")->isChecked());
+
+    QTest::keyClick(changes.data(), Qt::Key_Escape);
+    EXPECT_TRUE(changes.isNull() || !changes->isVisible());
+
+    // The real save after it still writes the change.
+    ASSERT_TRUE(program->btnSaveExitClick()) << Report();
+    EXPECT_EQ(program->lastSave(), SaveOutcome::Complete) << Report();
+    EXPECT_NE(machine.HomeFile("TRELLIQ.CFG"), config);
 }
 
 TEST_F(MainWindow, EnterSavesAndCloses)

@@ -1,7 +1,8 @@
 // One save end to end on a fixture machine (tests/menu/menumachine.h): the
 // detected systems added to an empty menu, then Save writes every item
 // picture and icon, the background, TRELLIQ.CFG byte for byte and the loader
-// into the first track of disk 1 (checked through the host's write log).
+// into the first track of disk 1 (checked through the host's write log);
+// the same save in the host's dry run foretells it and writes nothing.
 // Needs LOADTQ.SYS from the build tree; the base and head pictures are made
 // here with the raster.
 
@@ -12,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -24,6 +27,7 @@
 #include "engine/config/qzbootoslist.h"
 #include "engine/config/zvvirtualscreen.h"
 #include "engine/loader/installloader.h"
+#include "platform/host/dryrun.h"
 #include "platform/host/win32.h"
 #include "tests/menu/menumachine.h"
 
@@ -227,4 +231,106 @@ TEST_F(MenuSave, WithoutTheMenuHeadTheRestIsStillSaved)
     EXPECT_FALSE(machine.HomeFile("BMP/BACKGRND.TQB"));
     EXPECT_TRUE(machine.HomeFile("TRELLIQ.CFG") == ExpectedConfig());
     EXPECT_EQ(IsLoaderInstalled(), 1);
+}
+
+namespace {
+
+// The home folder's files by content, by their path below it
+// ("MENUBMP/NORM0.TQB"); a folder's content is "(folder)".
+std::map<std::string, std::string> HomeFiles(const std::filesystem::path& home)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
+        const std::string path = entry.path().lexically_relative(home).string();
+        files[path] = entry.is_directory() ? "(folder)" : ReadHostFile(entry.path().string());
+    }
+    return files;
+}
+
+// "C:\TRELLIQ.ZV\MENUBMP\NORM0.TQB" as HomeFiles names it.
+std::string BelowHome(std::string windowsPath)
+{
+    const std::string home = "C:\\TRELLIQ.ZV\\";
+    if (windowsPath.compare(0, home.size(), home) == 0) windowsPath.erase(0, home.size());
+    std::replace(windowsPath.begin(), windowsPath.end(), '\\', '/');
+    return windowsPath;
+}
+
+}  // namespace
+
+// The save run in the host's dry run writes nothing, and the real save that
+// follows writes exactly the files and sectors the dry run listed: the
+// first save installs the loader, the second finds everything in place.
+TEST_F(MenuSave, ADryRunWritesNothingAndForetellsTheSave)
+{
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("save " + std::to_string(round));
+        const auto filesBefore = HomeFiles(machine.HomeFolder());
+        const std::string imageBefore = ReadHostFile(machine.FirstImage().string());
+        host::ClearDiskWriteLog();
+
+        host::BeginDryRun();
+        ASSERT_EQ(configuration->Save(), 0) << machine.bridge().Describe();
+        EXPECT_EQ(IsLoaderInstalled(), 1) << "reads see the run's sectors";
+        const host::DryRunChanges changes = host::EndDryRun();
+
+        EXPECT_TRUE(host::DiskWriteLog().empty());
+        EXPECT_TRUE(ReadHostFile(machine.FirstImage().string()) == imageBefore) << "the image is as it was";
+        EXPECT_TRUE(HomeFiles(machine.HomeFolder()) == filesBefore) << "the home folder is as it was";
+        EXPECT_EQ(IsLoaderInstalled(), round == 1 ? 0 : 1);
+        EXPECT_TRUE(changes.boxes.empty());
+
+        ASSERT_EQ(configuration->Save(), 0) << machine.bridge().Describe();
+        const auto filesAfter = HomeFiles(machine.HomeFolder());
+        const std::string imageAfter = ReadHostFile(machine.FirstImage().string());
+
+        // The same files: every file that changed is listed as created or
+        // replaced with its sizes; a listed file that did not change is
+        // listed as byte-identical.
+        std::map<std::string, host::DryRunFile> listed;
+        for (const host::DryRunFile& f : changes.files) listed[BelowHome(f.path)] = f;
+        std::set<std::string> paths;
+        for (const auto& [path, bytes] : filesBefore) paths.insert(path);
+        for (const auto& [path, bytes] : filesAfter) paths.insert(path);
+        for (const std::string& path : paths) {
+            SCOPED_TRACE(path);
+            const auto before = filesBefore.find(path);
+            const auto after = filesAfter.find(path);
+            const bool existed = before != filesBefore.end();
+            const bool exists = after != filesAfter.end();
+            const auto entry = listed.find(path);
+            if (existed && exists && before->second == after->second) {
+                if (entry != listed.end()) EXPECT_EQ(entry->second.change, host::FileChange::Unchanged);
+                continue;
+            }
+            ASSERT_NE(entry, listed.end()) << "changed by the save, not listed";
+            EXPECT_EQ(entry->second.change, !existed ? host::FileChange::Created
+                                            : !exists ? host::FileChange::Removed
+                                                      : host::FileChange::Replaced);
+            EXPECT_EQ(entry->second.folder, (exists ? after : before)->second == "(folder)");
+            if (entry->second.folder) continue;
+            EXPECT_EQ(entry->second.sizeBefore, existed ? before->second.size() : 0u);
+            EXPECT_EQ(entry->second.sizeAfter, exists ? after->second.size() : 0u);
+        }
+        for (const auto& [path, f] : listed) EXPECT_EQ(paths.count(path), 1u) << path << " listed, never written";
+        EXPECT_EQ(listed.count("MBR.DAT"), round == 1 ? 1u : 0u);
+        EXPECT_EQ(listed.at("TRELLIQ.CFG").change, round == 1 ? host::FileChange::Created : host::FileChange::Unchanged);
+
+        // The same sectors, with the bytes the real save left there.
+        std::set<uint64_t> written;
+        for (const host::DiskWrite& w : host::DiskWriteLog()) {
+            for (uint64_t at = w.offset; at < w.offset + w.length; at += 512) written.insert(at / 512);
+        }
+        std::set<uint64_t> foretold;
+        for (const host::DryRunSector& s : changes.sectors) {
+            SCOPED_TRACE("sector " + std::to_string(s.lba));
+            foretold.insert(s.lba);
+            EXPECT_EQ(s.windowsNumber, 0);
+            EXPECT_TRUE(AsText(s.before) == imageBefore.substr(s.lba * 512, 512));
+            EXPECT_TRUE(AsText(s.after) == imageAfter.substr(s.lba * 512, 512));
+        }
+        EXPECT_EQ(foretold, written);
+        if (round == 1) EXPECT_EQ(foretold.count(0), 1u) << "the master boot record";
+        else EXPECT_TRUE(foretold.empty()) << "an installed loader is not written again";
+    }
 }

@@ -6,8 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -169,4 +172,78 @@ TEST_F(DemoMenu, ADisabledBootManagerIsConfirmedAndNotInstalled)
     EXPECT_EQ(saved["enabled"], false);
     EXPECT_EQ(saved["loaderInstalled"], false);
     EXPECT_FALSE(std::filesystem::exists(home / "MBR.DAT"));
+}
+
+namespace {
+
+constexpr size_t FirstTrackBytes = 63 * 512;
+
+// Every file of the scratch folder by content; a disk image by its first
+// track, its size and its modification time (any write moves the time).
+std::map<std::string, std::string> FolderFiles(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file() || entry.path().filename() == "stderr.txt") continue;
+        const std::string name = entry.path().lexically_relative(folder).string();
+        if (entry.path().extension() != ".img") {
+            files[name] = ReadHostFile(entry.path());
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string track(FirstTrackBytes, '\0');
+        in.read(track.data(), static_cast<std::streamsize>(track.size()));
+        files[name] = track + "|" + std::to_string(entry.file_size()) + "@" +
+                      std::to_string(entry.last_write_time().time_since_epoch().count());
+    }
+    return files;
+}
+
+}  // namespace
+
+// --dry-run runs the save and writes nothing; the real save that follows
+// writes the files it listed and changes exactly the sectors it listed.
+TEST_F(DemoMenu, ADryRunListsTheSaveAndWritesNothing)
+{
+    const auto before = FolderFiles(scratch.folder());
+    const std::string imageBefore = before.at("disks/disk1.img");
+    std::string err;
+    const nlohmann::json dry = RunJson("menu --add-detected --save --dry-run --json", err);
+    EXPECT_TRUE(FolderFiles(scratch.folder()) == before) << "nothing written: " << err;
+    EXPECT_EQ(dry["refused"], false);
+    EXPECT_EQ(err.find("Error #"), std::string::npos) << err;
+    EXPECT_TRUE(dry["boxes"].size() == 1u && dry["boxes"][0]["question"] == false) << dry["boxes"].dump(1)
+        << " (the note about disk 2, taken, not shown)";
+
+    std::string out;
+    ASSERT_EQ(Run("menu --add-detected --save --dry-run", out, err), 0) << out << err;
+    EXPECT_NE(out.find("  sector 1: master boot record\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("  create  MBR.DAT (512 bytes)\n"), std::string::npos) << out;
+
+    ASSERT_EQ(Run("--yes menu --add-detected --save", out, err), 0) << out << err;
+    const auto after = FolderFiles(scratch.folder());
+    for (const nlohmann::json& f : dry["files"]) {
+        SCOPED_TRACE(f.dump());
+        if (f["folder"].get<bool>()) continue;
+        const std::string name = f["name"];
+        std::string path = "drives/c/TRELLIQ.ZV/" + name;
+        std::replace(path.begin(), path.end(), '\\', '/');
+        const auto now = after.find(path);
+        ASSERT_NE(now, after.end());
+        EXPECT_EQ(now->second.size(), f["sizeAfter"].get<size_t>());
+        const auto then = before.find(path);
+        EXPECT_EQ(f["change"], then == before.end() ? "create" : then->second == now->second ? "same" : "replace");
+    }
+    // The first track's sectors that changed are the ones listed with new bytes.
+    const std::string imageAfter = after.at("disks/disk1.img");
+    std::set<int> changed, listed;
+    for (int sector = 1; sector <= 63; ++sector) {
+        if (imageBefore.compare((sector - 1) * 512, 512, imageAfter, (sector - 1) * 512, 512) != 0) changed.insert(sector);
+    }
+    for (const nlohmann::json& s : dry["sectors"]) {
+        EXPECT_EQ(s["disk"], 1);
+        if (!s["sameBytes"].get<bool>()) listed.insert(s["sector"].get<int>());
+    }
+    EXPECT_EQ(listed, changed) << dry["sectors"].dump(1);
+    EXPECT_EQ(changed.count(1), 1u);
 }
