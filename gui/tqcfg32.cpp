@@ -33,6 +33,7 @@ namespace {
 
 constexpr int ExitMachine = 2;
 constexpr const char* ScreenshotOption = "--screenshot";
+constexpr const char* VersionOption = "--version";
 
 // Takes "--screenshot FILE" (or "--screenshot=FILE") out of `arguments`.
 std::optional<std::string> TakeScreenshotOption(std::vector<std::string>& arguments)
@@ -91,6 +92,13 @@ bool SaveScreenshot(TfQzMain& window, const std::string& file)
 
 int main(int argc, char** argv)
 {
+    // Before anything else: the version needs no display and no machine.
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == VersionOption) {
+            std::cout << "tqcfg32 " TRELLIQ_VERSION "\n";
+            return 0;
+        }
+    }
     ChoosePlatformWithoutDisplay();
     QApplication application(argc, argv);   // takes Qt's own options out
     QCoreApplication::setApplicationName(QStringLiteral("Trelliq"));

@@ -4,10 +4,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "engine/config/bitmapformat.h"
 #include "platform/drawmodule/tqdraw.h"
+#include "platform/host/programdata.h"
 #include "platform/namesurface.h"
 
 // The module starts a GUI application that lives until the process ends,
@@ -76,9 +76,7 @@ void AppendBytes(void* context, const uint8_t* bytes, size_t size)
 
 std::string DrawingModulePath()
 {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string(TQDRAW_FILE_NAME) : (self.parent_path() / TQDRAW_FILE_NAME).string();
+    return host::ProgramLibraryPath(TQDRAW_FILE_NAME).string();
 }
 
 bool LoadDrawingModule()

@@ -1,14 +1,16 @@
 #pragma once
 // The drawing module (libtqdraw.so) as `trelliq` uses it: loaded on first
-// use from the folder of the running program, so that the commands that draw
-// nothing load nothing of Qt. This file also gives trelliq the name surface
-// of platform/namesurface.h, answered by the module.
+// use from the folder of the running program (installed: the library
+// folder), so that the commands that draw nothing load nothing of Qt. This
+// file also gives trelliq the name surface of platform/namesurface.h,
+// answered by the module.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// Where the module is looked for: beside the running program.
+// Where the module is looked for: beside the running program, else in the
+// installed library folder.
 std::string DrawingModulePath();
 
 // Loads the module once; false, after one line on standard error naming the

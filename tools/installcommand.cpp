@@ -15,6 +15,7 @@
 
 #include "install/tqinstl.h"
 #include "platform/host/machine.h"
+#include "platform/host/programdata.h"
 #include "tools/toolcommand.h"
 
 namespace {
@@ -27,12 +28,11 @@ struct InstallOptions {
 
 enum class Export { Drives, WriteMbr, Enabled, CheckBitmap, RestoreMbr };
 
-// libtqinstl.so in the folder of the running trelliq.
-std::string LibraryBesideProgram()
+// libtqinstl.so in the folder of the running trelliq, else in the
+// installed library folder.
+std::string ProgramsInstallLibrary()
 {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string("libtqinstl.so") : (self.parent_path() / "libtqinstl.so").string();
+    return host::ProgramLibraryPath("libtqinstl.so").string();
 }
 
 // The library for the length of one command; unloading it frees its disk
@@ -89,7 +89,7 @@ int RunExport(const CLI::App& app, const InstallOptions& options, Export which, 
     }
     if (options.yes || GlobalFlag(app, "--yes")) ::setenv("TRELLIQ_ASSUME_YES", "1", 1);
 
-    const std::string path = options.library.empty() ? LibraryBesideProgram() : options.library;
+    const std::string path = options.library.empty() ? ProgramsInstallLibrary() : options.library;
     const LoadedLibrary library(path);
     if (!library.loaded()) {
         std::fprintf(stderr, "trelliq: cannot load the install library: %s\n", ::dlerror());
@@ -158,7 +158,7 @@ void AddInstallCommands(CLI::App& app, ToolCommands& commands)
     install->add_option("--drive", options->drive, "home drive letter, set before the call")
         ->check(CLI::Validator(OneDriveLetter, "LETTER"));
     install->add_flag("--yes", options->yes, "answer the library's questions with Yes");
-    install->add_option("--library", options->library, "the library to load (else libtqinstl.so beside trelliq)");
+    install->add_option("--library", options->library, "the library to load (else trelliq's own libtqinstl.so)");
     auto bitmap = std::make_shared<std::string>();
 
     struct Command { const char* name; const char* help; Export which; };

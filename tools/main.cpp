@@ -37,6 +37,7 @@ int main(int argc, char** argv)
     bool assumeYes = false;
     app.add_option("--machine", machineFile, "machine description (else $TRELLIQ_MACHINE, else ./machine.toml)");
     app.add_flag("--yes", assumeYes, "answer every question with Yes");
+    app.set_version_flag("--version", "trelliq " TRELLIQ_VERSION, "print the version and end");
 
     ToolCommands commands;
     AddMachineCommands(app, commands);
