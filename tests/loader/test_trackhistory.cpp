@@ -175,6 +175,7 @@ TEST_F(TrackHistory, ARestorePutsTheTrackBackByteForByte)
     const Bytes secondInstalled = m.Track();
     ASSERT_NE(firstInstalled, secondInstalled);
 
+    host::ClearDiskWriteLog();
     TrackRestorePlan plan;
     ASSERT_EQ(RestoreTrack("TRACK0-2.IMG", &plan), 0) << m.bridge().Describe();
     EXPECT_EQ(plan.verdict, TrackRestoreVerdict::Ready);
@@ -182,9 +183,11 @@ TEST_F(TrackHistory, ARestorePutsTheTrackBackByteForByte)
     EXPECT_BYTES_EQ(m.Track().data(), firstInstalled.data(), TrackBytes);
     EXPECT_TRUE(m.bridge().reports().empty()) << m.bridge().Describe();
     ExpectFirstTrackWritesOnly();
-    // Only the sectors that differed, the master boot record last.
-    ASSERT_EQ(host::DiskWriteLog().size(), plan.sectors.size());
-    EXPECT_EQ(host::DiskWriteLog().back().offset, 0u);
+    // Only the sectors that differed, in track order.
+    std::vector<uint64_t> written, differing;
+    for (const host::DiskWrite& w : host::DiskWriteLog()) written.push_back(w.offset);
+    for (int sector : plan.sectors) differing.push_back(static_cast<uint64_t>(sector - 1) * 512);
+    EXPECT_EQ(written, differing);
     // The restore is undoable: the track it replaced is kept too.
     ASSERT_TRUE(Backup("TRACK0-3.IMG"));
     EXPECT_BYTES_EQ(Backup("TRACK0-3.IMG")->data(), secondInstalled.data(), TrackBytes);
@@ -194,6 +197,17 @@ TEST_F(TrackHistory, ARestorePutsTheTrackBackByteForByte)
     EXPECT_EQ(RestoreTrack("TRACK0-2.IMG", &plan), 0);
     EXPECT_TRUE(plan.sectors.empty());
     EXPECT_TRUE(host::DiskWriteLog().empty());
+
+    // The track from before the first installation: the master boot record
+    // goes last, so that until then it leads where it led.
+    const Bytes foreign = *Backup("TRACK0-1.IMG");
+    host::ClearDiskWriteLog();
+    ASSERT_EQ(RestoreTrack("TRACK0-1.IMG", &plan), 0) << m.bridge().Describe();
+    ASSERT_GT(plan.sectors.size(), 1u);
+    EXPECT_EQ(plan.sectors.front(), 1);
+    ASSERT_EQ(host::DiskWriteLog().size(), plan.sectors.size());
+    EXPECT_EQ(host::DiskWriteLog().back().offset, 0u);
+    EXPECT_BYTES_EQ(m.Track().data(), foreign.data(), TrackBytes);
 }
 
 TEST_F(TrackHistory, ADamagedOrForeignBackupIsRefusedAndNothingIsWritten)
