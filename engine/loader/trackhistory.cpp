@@ -73,15 +73,19 @@ void RemoveBackup(int number)
     host::_unlink(HomePath(TrackHistoryFolder, NameOf(number, ".SUM").c_str()).c_str());
 }
 
-int TrackSectorsOf(const QZDisk& disk) { return LastTrackSector(disk); }
-
-// The track read without a report of its own: the history's caller says
-// what failed.
+// The track read without a report: the disk layer reports a failed read
+// itself, and a track that cannot be kept is not the user's error (the
+// writer reports the bad sectors it meets on its own way).
 bool ReadWholeTrack(QZDisk& disk, std::vector<uint8_t>& track)
 {
-    const int sectors = TrackSectorsOf(disk);
+    const int sectors = LastTrackSector(disk);
     track.assign(static_cast<size_t>(sectors) * TrackSectorSize, 0);
-    return disk.ReadSectorsCHS(0, 1, 0, static_cast<uint8_t>(sectors), track.data());
+    UIBRIDGE silent;
+    UIBRIDGE* const bridge = gUIBridge;
+    gUIBridge = &silent;
+    const bool read = disk.ReadSectorsCHS(0, 1, 0, static_cast<uint8_t>(sectors), track.data());
+    gUIBridge = bridge;
+    return read;
 }
 
 std::string ChecksumText(const std::string& name, const std::string& digest)
@@ -165,8 +169,10 @@ int KeepTrackHistory()
     const std::string image = NameOf(number, ".IMG");
     const std::string checksum = NameOf(number, ".SUM");
 
+    // A track that cannot be read cannot be put back either: the writer
+    // goes on as it would without a history, and passes bad sectors over.
     std::vector<uint8_t> track;
-    if (!ReadWholeTrack(*disk, track)) return ReportKeepFailure(image);
+    if (!ReadWholeTrack(*disk, track)) return 0;
     MakeHomeDirectory(TrackHistoryFolder);  // fails harmlessly when it is there
     const std::string text = ChecksumText(image, Sha256Hex(track.data(), track.size()));
     // The checksum file last: an image without one counts as damaged.
@@ -201,7 +207,11 @@ std::vector<TrackBackup> ListTrackHistory()
     return list;
 }
 
-TrackRestorePlan PlanTrackRestore(const std::string& name)
+namespace {
+
+// The plan, and the image it was made from for the write that follows, so
+// that what is written is what was checked.
+TrackRestorePlan Plan(const std::string& name, std::unique_ptr<uint8_t[]>* imageOut)
 {
     TrackRestorePlan plan;
     QZDisk* disk = LoaderDisk();
@@ -209,7 +219,7 @@ TrackRestorePlan PlanTrackRestore(const std::string& name)
         plan.verdict = TrackRestoreVerdict::DiskUnreadable;
         return plan;
     }
-    plan.trackSectors = TrackSectorsOf(*disk);
+    plan.trackSectors = LastTrackSector(*disk);
     const int number = NumberOf(name.c_str(), ".IMG");
     long size = 0;
     std::unique_ptr<uint8_t[]> image;
@@ -252,18 +262,24 @@ TrackRestorePlan PlanTrackRestore(const std::string& name)
         if (std::memcmp(image.get() + at, track.data() + at, TrackSectorSize) != 0) plan.sectors.push_back(sector);
     }
     plan.verdict = TrackRestoreVerdict::Ready;
+    if (imageOut) *imageOut = std::move(image);
     return plan;
+}
+
+}  // namespace
+
+TrackRestorePlan PlanTrackRestore(const std::string& name)
+{
+    return Plan(name, nullptr);
 }
 
 int RestoreTrack(const std::string& name, TrackRestorePlan* planOut)
 {
-    TrackRestorePlan plan = PlanTrackRestore(name);
+    std::unique_ptr<uint8_t[]> image;
+    const TrackRestorePlan plan = Plan(name, &image);
     if (planOut) *planOut = plan;
     if (plan.verdict != TrackRestoreVerdict::Ready) return -1;
     if (plan.sectors.empty()) return 0;
-    long size = 0;
-    std::unique_ptr<uint8_t[]> image = ReadHomeFile(TrackHistoryFolder, name.c_str(), &size);
-    if (!image || size != static_cast<long>(plan.trackSectors) * TrackSectorSize) return -1;
 
     const TrackHistoryScope history;
     // The master boot record last: until then it leads to what it led to.

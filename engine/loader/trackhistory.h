@@ -32,8 +32,9 @@ private:
 // number already reported.
 int BeforeTrackWrite();
 
-// Keeps the track as it is now. 0, or 153 reported (the track could not be
-// read, or a file not written; then no file of this backup is left).
+// Keeps the track as it is now. 0, also when the track cannot be read
+// (nothing is kept then), or 153 reported when a file cannot be written
+// (then no file of this backup is left).
 int KeepTrackHistory();
 
 struct TrackBackup {
