@@ -117,8 +117,8 @@ int RestoreBackup(const std::string& argument, bool yes, const std::string& driv
         return 1;
     }
     if (result > 0) return 1;  // reported by the engine
-    std::printf("Wrote sectors %s of %s back to the first track of disk 1; the track as it was is kept in %s.\n",
-                SectorList(plan.sectors).c_str(), name.c_str(), BackupFolder().c_str());
+    std::printf("Wrote %s back to the first track of disk 1 (sectors %s); the track as it was is kept in %s.\n",
+                name.c_str(), SectorList(plan.sectors).c_str(), BackupFolder().c_str());
     return 0;
 }
 

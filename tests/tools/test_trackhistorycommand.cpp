@@ -154,7 +154,7 @@ TEST_F(TrackHistoryCommands, RestoreTrackWritesOnlyWithYesAndOnlyAGoodBackup)
     WriteHostFile(Backups() / "TRACK0-2.IMG", replaced);
     ASSERT_EQ(Track(), installed);
     ASSERT_EQ(Run("install restore-track 2 --yes", out, err), 0) << out << err;
-    EXPECT_EQ(out, "Wrote sectors 1 of TRACK0-2.IMG back to the first track of disk 1; the track as it was is kept in "
+    EXPECT_EQ(out, "Wrote TRACK0-2.IMG back to the first track of disk 1 (sectors 1); the track as it was is kept in "
                    "C:\\TRELLIQ.ZV\\BACKUP.\n");
     EXPECT_EQ(Track(), replaced);
     EXPECT_EQ(ReadHostFile(Backups() / "TRACK0-3.IMG"), installed);
