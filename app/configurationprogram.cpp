@@ -7,9 +7,11 @@
 #include "app/commandline.h"
 #include "app/passwordchange.h"
 #include "app/programdialogs.h"
+#include "app/replacedloader.h"
 #include "engine/config/configurationrun.h"
 #include "engine/config/menubitmaps.h"
 #include "engine/config/qzbootconfiguration.h"
+#include "engine/config/replacedloader.h"
 #include "engine/disk/qzdisk.h"
 #include "engine/disk/qzdisklist.h"
 #include "engine/disk/homepartition.h"
@@ -111,6 +113,12 @@ StartupOutcome ConfigurationProgram::Start(const ProgramStart& start)
     // 10.
     if (configuration.config->ConfigPasswordIsSet() && !AskConfigurationPassword()) return EndProgram();
 
+    // Another system's installer may have rewritten the master boot record
+    // since the last save: the box says so, and Yes keeps the boot manager
+    // enabled so that the next save writes the loader back.
+    const bool reinstallLoader =
+        IsLoaderReplaced(*configuration.config, configuration.configText != nullptr) && OfferLoaderReinstall();
+
     // 11.
     if (installMode) {
         configuration.config->enabled = 1;
@@ -118,7 +126,7 @@ StartupOutcome ConfigurationProgram::Start(const ProgramStart& start)
     }
 
     // 12-14. Loading the controls runs their handlers as clicks would.
-    chkEnableClick(configuration.IsEnabled() != 0);
+    chkEnableClick(reinstallLoader || configuration.IsEnabled() != 0);
     LoadDelay();
     state_.mnuAdvancedPartitionHiding = configuration.config->advancedHiding != 0;
 
@@ -133,7 +141,7 @@ StartupOutcome ConfigurationProgram::Start(const ProgramStart& start)
     // because their partition is gone are one, or they would come back at
     // every start.
     host::SetCurrentDirectoryA(IconFolder);
-    configChanged = lastRefreshRemoved_;
+    configChanged = lastRefreshRemoved_ || reinstallLoader;
 
     // 19. The unattended run.
     if (LogMode) {

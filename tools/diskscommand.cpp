@@ -15,6 +15,7 @@
 #include "platform/host/machine.h"
 #include "platform/platformservices.h"
 #include "tools/toolcommand.h"
+#include "tools/trackhistorycommand.h"
 
 #include <iostream>
 #include <memory>
@@ -125,6 +126,8 @@ void AddDiskCommands(CLI::App& app, ToolCommands& commands)
                             if (home.partition) home.disk = 1;
                             if (*json) PrintDisksJson(std::cout, run.disks(), home);
                             else PrintDisksTable(std::cout, run.disks(), home);
+                            // Beside the JSON, not in it, so that its readers are not surprised.
+                            PrintReplacedLoaderNotice(*json ? std::cerr : std::cout);
                             return 0;
                         }});
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "platform/host/machine.h"
 #include "platform/host/programdata.h"
 #include "tools/toolcommand.h"
+#include "tools/trackhistorycommand.h"
 
 namespace {
 
@@ -175,7 +177,17 @@ void AddInstallCommands(CLI::App& app, ToolCommands& commands)
         if (c.which == Export::CheckBitmap) sub->add_option("PATH", *bitmap, "Windows path of the bitmap")->required();
         const Export which = c.which;
         commands.push_back({sub, false, [&app, options, bitmap, which] {
-                                return RunExport(app, *options, which, *bitmap);
+                                const int status = RunExport(app, *options, which, *bitmap);
+                                // The library reads no configuration: whether the loader
+                                // was replaced is told from here.
+                                if (which == Export::Enabled && status != 2) {
+                                    std::fflush(stdout);
+                                    PrintReplacedLoaderNoticeFor(GlobalText(app, "--machine"), options->drive, std::cout);
+                                }
+                                return status;
                             }});
     }
+    AddTrackHistoryCommands(
+        *install, commands, [&app, options] { return options->yes || GlobalFlag(app, "--yes"); },
+        [options] { return options->drive; });
 }

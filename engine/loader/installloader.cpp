@@ -11,6 +11,7 @@
 #include "engine/loader/loaderlayout.h"
 #include "engine/loader/loadersectors.h"
 #include "engine/loader/overlaymbr.h"
+#include "engine/loader/trackhistory.h"
 #include "engine/loader/tracksectors.h"
 #include "engine/messages/messagetables.h"
 #include "engine/messages/uibridge.h"
@@ -107,6 +108,9 @@ int InstallLoader()
     BodyImage body{};
     BodyImage oldBody{};
     SectorTable table{};
+    // The track as it was goes into the history before the first sector
+    // of it is written; a run that writes nothing keeps nothing.
+    const TrackHistoryScope history;
 
     QZDisk* disk = LoaderDisk();
     if (!disk) return ErrorNoDriveRecord;

@@ -20,7 +20,9 @@ int ReadTrackSector(int sector, void* buffer);
 // `count` sectors from `first` in one transfer into count x 512 bytes;
 // the error names `first` as ReadTrackSector does.
 int ReadTrackSectors(int first, int count, void* buffer);
-// 512 bytes. 255 for sector 1, else 166 with the number.
+// 512 bytes. 255 for sector 1, else 166 with the number. Inside a
+// TrackHistoryScope the first write keeps the track in the history first;
+// when that fails the write is refused with 153 (reported once).
 int WriteTrackSector(int sector, const void* buffer);
 // Writes 512 zero bytes; never sector 0 or 1 (167).
 int ClearTrackSector(int sector);

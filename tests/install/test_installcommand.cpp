@@ -268,3 +268,27 @@ TEST_F(Install, CommandLineMistakes)
         EXPECT_NE(run.out.find(c.says), std::string::npos) << c.arguments << "\n" << run.out;
     }
 }
+
+TEST_F(Install, WriteMbrKeepsTheTrackItReplacesAndRestoreTrackPutsItBack)
+{
+    m.Describe();
+    m.PutHomeFile('D', "LOADTQ.SYS", LoaderFile());
+    const Bytes before = m.Track();
+    CommandResult run = m.Install("write-mbr --drive D");
+    ASSERT_EQ(run.status, 0) << run.out;
+    ASSERT_NE(m.Track(), before);
+
+    run = m.Install("--drive D history");
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("First-track backups in D:\\TRELLIQ.ZV\\BACKUP"), std::string::npos) << run.out;
+    const size_t row = run.out.find("   1  TRACK0-1.IMG");
+    ASSERT_NE(row, std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  32256  ok\n", row), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("TRACK0-2"), std::string::npos) << run.out;
+
+    run = m.Install("--drive D restore-track TRACK0-1.IMG --yes");
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(m.Track(), before);
+    run = m.Install("enabled");
+    EXPECT_EQ(run.out, "0\n") << "the other program's code is back, and no configuration asks for the loader";
+}

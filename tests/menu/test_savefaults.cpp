@@ -18,6 +18,7 @@
 #include "engine/config/qzbootconfiguration.h"
 #include "engine/config/qzbootoslist.h"
 #include "engine/config/zvvirtualscreen.h"
+#include "platform/host/win32.h"
 #include "tests/menu/menumachine.h"
 
 namespace {
@@ -77,6 +78,9 @@ SaveRun Save(const std::string& faults)
     machine.moreDescription = faults;
     SaveRun run;
     if (!machine.Start({Part{0x06, Boot::Dos, HomeSerial, false, true}}, {})) return run;
+    // Every save is compared with the clean one byte for byte, the dated
+    // checksum file of the first track's history too.
+    host::FixClockForTests("Sun Dec 13 10:00:00 2026\n");
     for (const auto& [path, bytes] : OldFiles()) machine.PutHomeFile(path, bytes);
     {
         QZBootConfiguration configuration;
