@@ -9,6 +9,8 @@
 // machine description cannot be read; 3 when the start-up ended the program.
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
 #include <QPixmap>
 
 #include <cstdlib>
@@ -21,6 +23,7 @@
 #include "app/configurationprogram.h"
 #include "app/unattendedrun.h"
 #include "engine/messages/bebuibridge.h"
+#include "engine/messages/messagetables.h"
 #include "gui/messageboxpresenter.h"
 #include "gui/programdialogsfactory.h"
 #include "gui/singleinstance.h"
@@ -112,6 +115,13 @@ int main(int argc, char** argv)
     auto machine = host::LoadResolvedMachine(host::ResolveMachinePath(commandLine.machine.value_or("")), error);
     if (!machine) {
         std::cerr << "tqcfg32: " << error << "\n";
+        // Started from the desktop menu nobody reads standard error.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen") && !screenshot) {
+            QMessageBox::critical(nullptr, QString::fromLatin1(UITexts[ConfigurationProgram::ApplicationTitleText]),
+                                  QString::fromStdString(error + "\n\nName a machine description with --machine FILE "
+                                                         "or TRELLIQ_MACHINE, or write one for this computer with "
+                                                         "\"trelliq machine describe-host --out ~/machine.toml\"."));
+        }
         return ExitMachine;
     }
     for (const std::string& warning : machine->warnings) std::cerr << "tqcfg32: warning: " << warning << "\n";
