@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -77,6 +79,75 @@ QString SaveGrab(QWidget& window, const QString& name)
     const QString path = QString(TRELLIQ_TEST_OUTPUT_DIR) + "/" + name + ".png";
     window.grab().toImage().save(path);
     return path;
+}
+
+QChar Accelerator(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] != '&') return text[i + 1].toLower();
+        ++i;
+    }
+    return QChar();
+}
+
+QStringList TabWalk(QWidget& dialog, int steps)
+{
+    QStringList order{FocusName()};
+    for (int i = 0; i < steps; ++i) {
+        Press(dialog, {"Tab"});
+        order << FocusName();
+    }
+    return order;
+}
+
+QStringList DefaultButtons(QWidget& dialog)
+{
+    QStringList defaults;
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (button->isDefault()) defaults << button->objectName();
+    }
+    return defaults;
+}
+
+QString OffCentre(QWidget& dialog, QWidget& owner)
+{
+    const QPoint off = dialog.frameGeometry().center() - owner.frameGeometry().center();
+    return off.manhattanLength() <= 2 ? QStringLiteral("0,0") : QString("%1,%2").arg(off.x()).arg(off.y());
+}
+
+QString AcceleratorFault(QWidget& dialog, const std::function<bool(QAbstractButton*)>& skip)
+{
+    QString letters;
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+        if (skip && skip(button)) continue;
+        const QChar letter = Accelerator(button->text());
+        if (letter.isNull()) return button->objectName() + " has no accelerator";
+        if (letters.contains(letter)) return QString("'%1' again in %2").arg(letter).arg(button->text());
+        letters += letter;
+    }
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        const QChar letter = Accelerator(label->text());
+        if (letter.isNull() != (label->buddy() == nullptr)) {
+            return label->text() + (letter.isNull() ? " has a buddy but no accelerator" : " has no buddy");
+        }
+        if (letter.isNull()) continue;
+        if (letters.contains(letter)) return QString("'%1' again in %2").arg(letter).arg(label->text());
+        letters += letter;
+    }
+    return QString();
+}
+
+QStringList CutOff(QWidget& dialog, bool labelsToo)
+{
+    QStringList narrow;
+    for (QWidget* widget : dialog.findChildren<QWidget*>()) {
+        auto* label = qobject_cast<QLabel*>(widget);
+        const bool text = qobject_cast<QAbstractButton*>(widget) || (labelsToo && label);
+        if (!text || !widget->isVisible() || (label && label->wordWrap())) continue;
+        if (widget->width() < widget->sizeHint().width()) narrow << widget->objectName();
+    }
+    return narrow;
 }
 
 void UseBuildHelpPages()

@@ -3,6 +3,7 @@
 // its own), keys typed into whatever has the focus, the grab written to the
 // test's output folder; the help pages of this build.
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <functional>
 #include <QImage>
@@ -31,6 +32,25 @@ QString FocusName();
 
 // Writes the window's grab as NAME.png into the test output folder; the path.
 QString SaveGrab(QWidget& window, const QString& name);
+
+// ---- what every dialog does alike ------------------------------------------
+// The accelerator letter of a text ("Con&firm" -> 'f'), null for none.
+QChar Accelerator(const QString& text);
+// The object names of the controls the focus visits: the focused one, then
+// one per Tab for `steps` presses.
+QStringList TabWalk(QWidget& dialog, int steps);
+// The object names of the default push buttons.
+QStringList DefaultButtons(QWidget& dialog);
+// How far the dialog's centre is from its owner's, as "dx,dy"; "0,0" when
+// within two pixels.
+QString OffCentre(QWidget& dialog, QWidget& owner);
+// What breaks "one accelerator per letter, on every button, and labels with
+// one have a buddy"; empty when nothing does. Buttons for which `skip`
+// answers true are left out (texts that are data, arrows without text).
+QString AcceleratorFault(QWidget& dialog, const std::function<bool(QAbstractButton*)>& skip = {});
+// The visible buttons (and labels, with `labelsToo`, but for those that wrap
+// their text) narrower than their text asks for, by object name.
+QStringList CutOff(QWidget& dialog, bool labelsToo = true);
 
 // The help window reads the pages this build lays out.
 void UseBuildHelpPages();

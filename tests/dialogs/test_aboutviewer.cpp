@@ -73,17 +73,6 @@ public:
 
 namespace {
 
-// The accelerator letter of a text ("Con&firm" -> 'f'), 0 for none.
-QChar Accelerator(const QString& text)
-{
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&') continue;
-        if (text[i + 1] != '&') return text[i + 1].toLower();
-        ++i;
-    }
-    return QChar();
-}
-
 QString SupportPagePath()
 {
     return QString::fromStdString((HelpFolder() / HelpTopics::SupportPage).string());
@@ -191,46 +180,13 @@ void AboutViewerTest::bothKeepTheDialogConventions()
     QVERIFY(ShowActive(*dialog));
     QCOMPARE(dialog->windowTitle(), caption);
 
-    const QPoint offCentre = dialog->frameGeometry().center() - owner->frameGeometry().center();
-    QVERIFY2(offCentre.manhattanLength() <= 2, qPrintable(QString("off by %1,%2").arg(offCentre.x()).arg(offCentre.y())));
+    QCOMPARE(OffCentre(*dialog, *owner), QStringLiteral("0,0"));
     QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
     QCOMPARE(dialog->size(), dialog->minimumSize());
-
-    QStringList order{FocusName()};
-    for (int i = 0; i < tabOrder.size(); ++i) {
-        Press(*dialog, {"Tab"});
-        order << FocusName();
-    }
-    QCOMPARE(order, tabOrder + QStringList{tabOrder.first()});
-
-    QStringList defaults;
-    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
-        if (button->isDefault()) defaults << button->objectName();
-    }
-    QCOMPARE(defaults, QStringList{defaultButton});
-
-    QString letters;
-    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
-        const QChar letter = Accelerator(button->text());
-        QVERIFY2(!letter.isNull(), qPrintable(button->objectName()));
-        QVERIFY2(!letters.contains(letter), qPrintable(button->text()));
-        letters += letter;
-    }
-    for (QLabel* label : dialog->findChildren<QLabel*>()) {
-        const QChar letter = Accelerator(label->text());
-        QCOMPARE(letter.isNull(), label->buddy() == nullptr);
-        if (letter.isNull()) continue;
-        QVERIFY2(!letters.contains(letter), qPrintable(label->text()));
-        letters += letter;
-    }
-    for (QWidget* widget : dialog->findChildren<QWidget*>()) {
-        if (!qobject_cast<QAbstractButton*>(widget)) continue;
-        QVERIFY2(widget->width() >= widget->sizeHint().width(), qPrintable(widget->objectName()));
-    }
-    for (QLabel* label : dialog->findChildren<QLabel*>()) {
-        if (label->wordWrap()) continue;
-        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->objectName()));
-    }
+    QCOMPARE(TabWalk(*dialog, tabOrder.size()), tabOrder + QStringList{tabOrder.first()});
+    QCOMPARE(DefaultButtons(*dialog), QStringList{defaultButton});
+    QCOMPARE(AcceleratorFault(*dialog), QString());
+    QCOMPARE(CutOff(*dialog), QStringList());
 }
 
 void AboutViewerTest::aboutShowsItsTexts()
@@ -362,8 +318,7 @@ void AboutViewerTest::windowDialogsShowAboutAndSplash()
         QVERIFY(!dialog.windowIcon().isNull());
         QCOMPARE(dialog.size(), QSize(456, 319));
         QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
-        const QPoint offCentre = dialog.frameGeometry().center() - owner->frameGeometry().center();
-        QVERIFY(offCentre.manhattanLength() <= 2);
+        QCOMPARE(OffCentre(dialog, *owner), QStringLiteral("0,0"));
         const QImage grabbed = dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(grabbed, splash->picture().toImage().convertToFormat(QImage::Format_RGB32));
         SaveGrab(dialog, "splash");

@@ -86,16 +86,6 @@ QByteArray IconOfSize(int side, QColor colour)
     return bytes;
 }
 
-// The accelerator letter of a text ("Con&firm" -> 'f'), 0 for none.
-QChar Accelerator(const QString& text)
-{
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&') continue;
-        if (text[i + 1] != '&') return text[i + 1].toLower();
-        ++i;
-    }
-    return QChar();
-}
 
 template <typename T>
 T* Child(QWidget& dialog, const char* name)
@@ -229,46 +219,17 @@ void ChoosersTest::keepsTheConventions()
     QCOMPARE(name->selectedText(), name->text());
     QVERIFY(!Child<QPushButton>(*dialog, "btnOK")->isEnabled());
 
-    const QPoint offCentre = dialog->frameGeometry().center() - owner->frameGeometry().center();
-    QVERIFY2(offCentre.manhattanLength() <= 2, qPrintable(QString("off by %1,%2").arg(offCentre.x()).arg(offCentre.y())));
+    QCOMPARE(OffCentre(*dialog, *owner), QStringLiteral("0,0"));
     QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
     QCOMPARE(dialog->size(), dialog->minimumSize());
 
     // Typing a valid name turns OK on, so the whole order can be walked.
     Press(*dialog, {"=" + valid});
     QVERIFY(Child<QPushButton>(*dialog, "btnOK")->isEnabled());
-    QStringList order{FocusName()};
-    for (int i = 0; i < tabOrder.size(); ++i) {
-        Press(*dialog, {"Tab"});
-        order << FocusName();
-    }
-    QCOMPARE(order, tabOrder + QStringList{tabOrder.first()});
-
-    QStringList defaults;
-    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
-        if (button->isDefault()) defaults << button->objectName();
-    }
-    QCOMPARE(defaults, QStringList{"btnOK"});
-
-    QString letters;
-    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
-        const QChar letter = Accelerator(button->text());
-        QVERIFY2(!letter.isNull(), qPrintable(button->objectName()));
-        QVERIFY2(!letters.contains(letter), qPrintable(button->text()));
-        letters += letter;
-    }
-    for (QLabel* label : dialog->findChildren<QLabel*>()) {
-        const QChar letter = Accelerator(label->text());
-        QCOMPARE(letter.isNull(), label->buddy() == nullptr);
-        if (letter.isNull()) continue;
-        QVERIFY2(!letters.contains(letter), qPrintable(label->text()));
-        letters += letter;
-    }
-    for (QWidget* widget : dialog->findChildren<QWidget*>()) {
-        if (!qobject_cast<QLabel*>(widget) && !qobject_cast<QAbstractButton*>(widget)) continue;
-        if (!widget->isVisible()) continue;
-        QVERIFY2(widget->width() >= widget->sizeHint().width(), qPrintable(widget->objectName()));
-    }
+    QCOMPARE(TabWalk(*dialog, tabOrder.size()), tabOrder + QStringList{tabOrder.first()});
+    QCOMPARE(DefaultButtons(*dialog), QStringList{"btnOK"});
+    QCOMPARE(AcceleratorFault(*dialog), QString());
+    QCOMPARE(CutOff(*dialog), QStringList());
 }
 
 void ChoosersTest::accelerators_data()

@@ -26,21 +26,6 @@
 #include "tests/dialogs/dialogtestsupport.h"
 #include "tests/support/recordingbridge.h"
 
-namespace {
-
-// The accelerator letter of a text ("Con&firm" -> 'f'), 0 for none.
-QChar Accelerator(const QString& text)
-{
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&') continue;
-        if (text[i + 1] != '&') return text[i + 1].toLower();
-        ++i;
-    }
-    return QChar();
-}
-
-}  // namespace
-
 class DialogConventionsTest : public QObject {
     Q_OBJECT
 
@@ -137,44 +122,15 @@ void DialogConventionsTest::everyDialogKeepsTheConventions()
     QVERIFY(ShowActive(*dialog));
     SaveGrab(*dialog, kind);
 
-    const QPoint offCentre = dialog->frameGeometry().center() - owner->frameGeometry().center();
-    QVERIFY2(offCentre.manhattanLength() <= 2, qPrintable(QString("off by %1,%2").arg(offCentre.x()).arg(offCentre.y())));
+    QCOMPARE(OffCentre(*dialog, *owner), QStringLiteral("0,0"));
     QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
     QCOMPARE(dialog->size(), dialog->minimumSize());
-
-    QStringList order{FocusName()};
-    for (int i = 0; i < tabOrder.size(); ++i) {
-        Press(*dialog, {"Tab"});
-        order << FocusName();
-    }
-    QCOMPARE(order, tabOrder + QStringList{tabOrder.first()});
-
-    QStringList defaults;
-    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
-        if (button->isDefault()) defaults << button->objectName();
-    }
-    QCOMPARE(defaults, QStringList{defaultButton});
-
+    QCOMPARE(TabWalk(*dialog, tabOrder.size()), tabOrder + QStringList{tabOrder.first()});
+    QCOMPARE(DefaultButtons(*dialog), QStringList{defaultButton});
     // One accelerator per letter; every button and every field's label has one.
-    QString letters;
-    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
-        const QChar letter = Accelerator(button->text());
-        QVERIFY2(!letter.isNull(), qPrintable(button->objectName()));
-        QVERIFY2(!letters.contains(letter), qPrintable(button->text()));
-        letters += letter;
-    }
-    for (QLabel* label : dialog->findChildren<QLabel*>()) {
-        const QChar letter = Accelerator(label->text());
-        QCOMPARE(letter.isNull(), label->buddy() == nullptr);
-        if (letter.isNull()) continue;
-        QVERIFY2(!letters.contains(letter), qPrintable(label->text()));
-        letters += letter;
-    }
+    QCOMPARE(AcceleratorFault(*dialog), QString());
     // No text is cut off: every label and button gets the width it asks for.
-    for (QWidget* widget : dialog->findChildren<QWidget*>()) {
-        if (!qobject_cast<QLabel*>(widget) && !qobject_cast<QAbstractButton*>(widget)) continue;
-        QVERIFY2(widget->width() >= widget->sizeHint().width(), qPrintable(widget->objectName()));
-    }
+    QCOMPARE(CutOff(*dialog), QStringList());
 }
 
 void DialogConventionsTest::newOsAnswers_data()

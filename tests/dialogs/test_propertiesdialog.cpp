@@ -61,17 +61,6 @@ public:
     int iconsAsked = 0;
 };
 
-// The accelerator letter of a text ("Change &Icon..." -> 'i'), 0 for none.
-QChar Accelerator(const QString& text)
-{
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&') continue;
-        if (text[i + 1] != '&') return text[i + 1].toLower();
-        ++i;
-    }
-    return QChar();
-}
-
 void SetIcon(QZMenuItemData& item, std::span<const uint8_t> bytes)
 {
     item.iconImage = std::make_unique<uint8_t[]>(bytes.size());
@@ -318,25 +307,14 @@ void PropertiesDialogTest::acceleratorsReachEveryLabelledControl()
     if (passwords) QVERIFY(Item(0).PasswordIsSet());
     QCOMPARE(properties->overrideChecked(), keys.contains("Alt+D"));
 
-    // One letter per control across both pages; labels with one have a buddy.
-    QString letters;
-    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
-        const QChar letter = Accelerator(button->text());
-        // The partition boxes show volume names; the tab bar's scroll arrows
-        // have no text.
-        const bool control = qobject_cast<QPushButton*>(button) || qobject_cast<QCheckBox*>(button);
-        if (!control || button->objectName().startsWith("ckbxVPart")) continue;
-        QVERIFY2(!letter.isNull(), qPrintable(button->objectName()));
-        QVERIFY2(!letters.contains(letter), qPrintable(button->text()));
-        letters += letter;
-    }
-    for (QLabel* label : dialog->findChildren<QLabel*>()) {
-        const QChar letter = Accelerator(label->text());
-        QCOMPARE(letter.isNull(), label->buddy() == nullptr);
-        if (letter.isNull()) continue;
-        QVERIFY2(!letters.contains(letter), qPrintable(label->text()));
-        letters += letter;
-    }
+    // One letter per control across both pages; labels with one have a
+    // buddy. The partition boxes show volume names; the tab bar's scroll
+    // arrows have no text.
+    QCOMPARE(AcceleratorFault(*dialog, [](QAbstractButton* button) {
+                 const bool control = qobject_cast<QPushButton*>(button) || qobject_cast<QCheckBox*>(button);
+                 return !control || button->objectName().startsWith("ckbxVPart");
+             }),
+             QString());
 }
 
 void PropertiesDialogTest::enterKeepsAndEscapeDrops_data()
@@ -460,15 +438,15 @@ void PropertiesDialogTest::windowDialogsRunItOverTheOwner()
     WindowDialogs windows(&owner);
     ItemProperties shown(Item(0), 0, run->disks(), showDriveLetters, false, dialogs);
     QString focus;
-    QPoint offCentre;
+    QString offCentre;
     WhenModal([&](QWidget& modal) {
         focus = FocusName();
-        offCentre = modal.frameGeometry().center() - owner.frameGeometry().center();
+        offCentre = OffCentre(modal, owner);
         Press(modal, {"=Away", "Return"});
     });
     QVERIFY(windows.EditItemProperties(shown));
     QCOMPARE(focus, QString("ebxName"));
-    QVERIFY2(offCentre.manhattanLength() <= 2, qPrintable(QString("off by %1,%2").arg(offCentre.x()).arg(offCentre.y())));
+    QCOMPARE(offCentre, QStringLiteral("0,0"));
     QCOMPARE(QString(Item(0).name), QString("Away"));
 }
 
