@@ -28,16 +28,8 @@ public:
         backupDone_ = configuration_->backupDone();
         parserStatus_ = configuration_->parser ? configuration_->parser->status : 0;
         for (int i = 0; i < configuration_->itemCount; ++i) {
-            const QZMenuItemData& item = *configuration_->items[i];
             ItemPlace place;
-            std::memcpy(place.dir, item.bitmapDir, sizeof place.dir);
-            std::memcpy(place.normal, item.normalFile, sizeof place.normal);
-            std::memcpy(place.selected, item.selectedFile, sizeof place.selected);
-            std::memcpy(place.icon, item.iconFile, sizeof place.icon);
-            place.left = item.left;
-            place.top = item.top;
-            place.width = item.width;
-            place.height = item.height;
+            CopyPlace(*configuration_->items[i], place);
             items_.push_back(place);
         }
     }
@@ -59,27 +51,31 @@ public:
         configuration_->setBackupDone(backupDone_);
         if (configuration_->parser) configuration_->parser->status = parserStatus_;
         for (int i = 0; i < configuration_->itemCount && i < static_cast<int>(items_.size()); ++i) {
-            QZMenuItemData& item = *configuration_->items[i];
-            const ItemPlace& place = items_[i];
-            std::memcpy(item.bitmapDir, place.dir, sizeof place.dir);
-            std::memcpy(item.normalFile, place.normal, sizeof place.normal);
-            std::memcpy(item.selectedFile, place.selected, sizeof place.selected);
-            std::memcpy(item.iconFile, place.icon, sizeof place.icon);
-            item.left = place.left;
-            item.top = place.top;
-            item.width = place.width;
-            item.height = place.height;
+            CopyPlace(items_[i], *configuration_->items[i]);
         }
     }
 
 private:
+    // What a save changes of an item: its files' names and its rectangle.
     struct ItemPlace {
-        char dir[sizeof QZMenuItemData::bitmapDir];
-        char normal[sizeof QZMenuItemData::normalFile];
-        char selected[sizeof QZMenuItemData::selectedFile];
-        char icon[sizeof QZMenuItemData::iconFile];
+        char bitmapDir[sizeof QZMenuItemData::bitmapDir];
+        char normalFile[sizeof QZMenuItemData::normalFile];
+        char selectedFile[sizeof QZMenuItemData::selectedFile];
+        char iconFile[sizeof QZMenuItemData::iconFile];
         int16_t left, top, width, height;
     };
+    template <typename From, typename To>
+    static void CopyPlace(const From& from, To& to)
+    {
+        std::memcpy(to.bitmapDir, from.bitmapDir, sizeof to.bitmapDir);
+        std::memcpy(to.normalFile, from.normalFile, sizeof to.normalFile);
+        std::memcpy(to.selectedFile, from.selectedFile, sizeof to.selectedFile);
+        std::memcpy(to.iconFile, from.iconFile, sizeof to.iconFile);
+        to.left = from.left;
+        to.top = from.top;
+        to.width = from.width;
+        to.height = from.height;
+    }
 
     ConfigurationProgram& program_;
     QZBootConfiguration* configuration_;

@@ -79,17 +79,13 @@ std::string ParentOf(const std::string& hostPath)
     return slash == std::string::npos ? "" : hostPath.substr(0, slash);
 }
 
-// The real file's bytes; nothing when it is not a regular file.
-std::optional<std::vector<uint8_t>> ReadRealFile(const std::string& hostPath)
+// All of an open file's bytes, read from its start.
+std::vector<uint8_t> WholeFile(int fd)
 {
-    const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    std::vector<uint8_t> bytes;
     struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
+    if (::fstat(fd, &st) != 0) return bytes;
+    bytes.resize(static_cast<size_t>(st.st_size));
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
@@ -97,8 +93,19 @@ std::optional<std::vector<uint8_t>> ReadRealFile(const std::string& hostPath)
         if (n <= 0) break;
         done += static_cast<size_t>(n);
     }
-    ::close(fd);
     bytes.resize(done);
+    return bytes;
+}
+
+// The real file's bytes; nothing when it is not a regular file.
+std::optional<std::vector<uint8_t>> ReadRealFile(const std::string& hostPath)
+{
+    const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st{};
+    std::optional<std::vector<uint8_t>> bytes;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes = WholeFile(fd);
+    ::close(fd);
     return bytes;
 }
 
@@ -138,19 +145,7 @@ bool ParentIsFolder(const std::string& hostPath)
 
 std::vector<uint8_t> MemoryFileBytes(int fd)
 {
-    std::vector<uint8_t> bytes;
-    struct stat st{};
-    if (::fstat(fd, &st) != 0) return bytes;
-    bytes.resize(static_cast<size_t>(st.st_size));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    bytes.resize(done);
-    return bytes;
+    return WholeFile(fd);
 }
 
 // A memory file holding `bytes`, positioned at the start; -1 on failure.
