@@ -8,11 +8,21 @@
 #include <filesystem>
 #include <regex>
 
+#include "tests/support/scratchmachine.h"
 #include "tests/tools/demomachine.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The image's SHA-256 by sha256sum (the images are 256 MiB each: read by
+// the tool, not by the instrumented test).
+std::string Checksum(const fs::path& image)
+{
+    const CommandResult result = RunCapture("sha256sum '" + image.string() + "'");
+    EXPECT_EQ(result.status, 0) << result.out;
+    return result.out.substr(0, 64);
+}
 
 class ReadOnlyDemo : public DemoMachineTest {
 protected:
@@ -29,14 +39,14 @@ protected:
             const fs::path image = scratch.folder() / "disks" / name;
             fs::permissions(image, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
             images.push_back(image);
-            before.push_back(ReadHostFile(image));
+            before.push_back(Checksum(image));
         }
     }
 
     void ExpectImagesUnchanged()
     {
         for (size_t i = 0; i < images.size(); ++i) {
-            EXPECT_TRUE(ReadHostFile(images[i]) == before[i]) << images[i] << " changed";
+            EXPECT_EQ(Checksum(images[i]), before[i]) << images[i] << " changed";
         }
     }
 
