@@ -50,17 +50,6 @@ std::vector<uint8_t> Rle4()
     return screen.Encode();
 }
 
-// 640 × 480 with 8 bits a pixel and a 256-entry palette of standard colours.
-std::vector<uint8_t> Colours256()
-{
-    std::vector<uint8_t> palette;
-    const std::vector<uint8_t> standard = StandardPaletteEntries();
-    for (int i = 0; i < 16; ++i) palette.insert(palette.end(), standard.begin(), standard.end());
-    std::vector<uint8_t> bytes = BitmapFile(640, 480, 0, palette, std::vector<uint8_t>(640 * 480, 3));
-    bytes[28] = 8;   // bits per pixel
-    return bytes;
-}
-
 std::vector<int> IconPixels(int colour)
 {
     std::vector<int> pixels(32 * 32, -1);
@@ -251,7 +240,7 @@ TEST_F(FileChooserTest, ABackgroundIsTakenOnlyWhenItIsA640By480SixteenColourBitm
     PutFile("PICS/photo.bmp.txt", "Holiday photo, not a picture file at all");
     PutFile("PICS/bitmap.bmp.txt", Text(valid));
     PutFile("PICS/bitmap.txt", Text(valid));
-    PutFile("PICS/256.bmp", Text(Colours256()));
+    PutFile("PICS/256.bmp", Text(Colours256Bitmap()));
     PutFile("PICS/small.bmp", Text(UncompressedBitmap(Picture(4, 320, 200), false)));
     PutFile("PICS/cut.bmp", Text(truncated));
     PutFile("PICS/empty.bmp", "");

@@ -118,6 +118,16 @@ std::vector<uint8_t> BitmapFile(int32_t width, int32_t heightField, uint32_t com
     return out;
 }
 
+std::vector<uint8_t> Colours256Bitmap()
+{
+    std::vector<uint8_t> palette;
+    const std::vector<uint8_t> standard = StandardPaletteEntries();
+    for (int i = 0; i < 16; ++i) palette.insert(palette.end(), standard.begin(), standard.end());
+    std::vector<uint8_t> bytes = BitmapFile(640, 480, 0, palette, std::vector<uint8_t>(640 * 480, 3));
+    bytes[28] = 8;   // bits per pixel
+    return bytes;
+}
+
 std::vector<uint8_t> UncompressedBitmap(const IndexGrid& grid, bool topDown)
 {
     const size_t stride = (static_cast<size_t>(grid.width) * 4 + 31) / 32 * 4;

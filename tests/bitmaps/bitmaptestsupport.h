@@ -41,6 +41,9 @@ std::vector<uint8_t> StandardPaletteEntries(uint8_t fourth = 0);
 // height field as given, `palette` entries (colours-used = entries / 4).
 std::vector<uint8_t> BitmapFile(int32_t width, int32_t heightField, uint32_t compression,
                                 const std::vector<uint8_t>& palette, const std::vector<uint8_t>& data);
+// A 640 × 480 bitmap with 8 bits a pixel and a 256-entry palette of the
+// standard colours: right in size, wrong in depth for a menu background.
+std::vector<uint8_t> Colours256Bitmap();
 // An uncompressed bitmap of `grid` with standard rows (whole 32-bit words),
 // bottom-up or (negative height) top-down.
 std::vector<uint8_t> UncompressedBitmap(const IndexGrid& grid, bool topDown);

@@ -62,16 +62,6 @@ std::vector<uint8_t> Rle4(uint8_t colour)
     return screen.Encode();
 }
 
-std::vector<uint8_t> Colours256()
-{
-    std::vector<uint8_t> palette;
-    const std::vector<uint8_t> standard = StandardPaletteEntries();
-    for (int i = 0; i < 16; ++i) palette.insert(palette.end(), standard.begin(), standard.end());
-    std::vector<uint8_t> bytes = BitmapFile(640, 480, 0, palette, std::vector<uint8_t>(640 * 480, 3));
-    bytes[28] = 8;   // bits per pixel
-    return bytes;
-}
-
 QByteArray IconOfSize(int side, QColor colour)
 {
     QImage image(side, side, QImage::Format_ARGB32);
@@ -157,7 +147,7 @@ void ChoosersTest::init()
     scratch.WriteFile("c/PICS/valid.bmp", Bytes(Uncompressed(1, false)).toStdString());
     scratch.WriteFile("c/PICS/topdown.bmp", Bytes(Uncompressed(2, true)).toStdString());
     scratch.WriteFile("c/PICS/packed.bmp", Bytes(Rle4(4)).toStdString());
-    scratch.WriteFile("c/PICS/colours256.bmp", Bytes(Colours256()).toStdString());
+    scratch.WriteFile("c/PICS/colours256.bmp", Bytes(Colours256Bitmap()).toStdString());
     scratch.WriteFile("c/PICS/good.ico", IconOfSize(32, Qt::red).toStdString());
     scratch.WriteFile("c/PICS/large.ico", IconOfSize(96, Qt::darkGreen).toStdString());
     scratch.WriteFile("c/PICS/garbage.ico", "not an icon, only some text");
