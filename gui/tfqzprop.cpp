@@ -59,6 +59,14 @@ TfQzProp::TfQzProp(ItemProperties& properties, QWidget* owner)
         auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key(key)), this);
         connect(shortcut, &QShortcut::activated, this, [this, key] { CtrlAltKey(key); });
     }
+    // Ctrl+Tab turns the page wherever the focus is, the buttons included,
+    // as in any dialog with pages.
+    auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+    connect(next, &QShortcut::activated, this, [this] { TurnPage(1); });
+    auto* previous = new QShortcut(this);
+    // Shift+Tab comes as Backtab from most keyboards.
+    previous->setKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)});
+    connect(previous, &QShortcut::activated, this, [this] { TurnPage(-1); });
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, &TfQzProp::HelpClicked);
 }
@@ -175,6 +183,18 @@ void TfQzProp::CtrlAltKey(char key)
     properties_.FormKeyDown(key, true, true);
     ui_->lblDiskNum->setText(FromWindowsText(properties_.diskText().c_str()));
     ShowPageVisibility();
+}
+
+void TfQzProp::TurnPage(int step)
+{
+    QTabWidget* pages = ui_->pgcProperties;
+    const int count = pages->count();
+    for (int i = 1; i < count; ++i) {
+        const int page = ((pages->currentIndex() + step * i) % count + count) % count;
+        if (!pages->isTabVisible(page)) continue;
+        pages->setCurrentIndex(page);
+        return;
+    }
 }
 
 void TfQzProp::OkClicked()

@@ -47,6 +47,8 @@ private:
     void ChangeClicked();
     void PasswordClicked();
     void CtrlAltKey(char key);
+    // The next (`step` 1) or previous (-1) shown page, wrapping.
+    void TurnPage(int step);
     void OkClicked();
     void HelpClicked();
 

@@ -92,6 +92,8 @@ private slots:
     void overrideEnablesTheSwitchableSlots();
     void ctrlAltKeys();
     void windows98ItemHidesThePage();
+    void ctrlTabTurnsThePageFromAnyControl_data();
+    void ctrlTabTurnsThePageFromAnyControl();
     void unreadableIconShowsTheDefault();
     void windowDialogsRunItOverTheOwner();
     void grabsOfBothPages();
@@ -411,6 +413,31 @@ void PropertiesDialogTest::windows98ItemHidesThePage()
     Press(*dialog, {"Ctrl+Alt+V"});
     QVERIFY(pages->isTabVisible(page));
     QVERIFY(properties->visiblePartitionsShown());
+}
+
+void PropertiesDialogTest::ctrlTabTurnsThePageFromAnyControl_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("from the name") << 0 << "ebxName" << QStringList{"Ctrl+Tab"} << "tbsVisPart";
+    QTest::newRow("from OK") << 0 << "btnOK" << QStringList{"Ctrl+Tab"} << "tbsVisPart";
+    QTest::newRow("from Help, and back") << 0 << "btnHelp" << QStringList{"Ctrl+Tab", "Ctrl+Tab"} << "tbsGeneral";
+    QTest::newRow("backwards from Cancel") << 0 << "btnCancel" << QStringList{"Ctrl+Shift+Tab"} << "tbsVisPart";
+    QTest::newRow("a Windows 98 item keeps its one page") << 1 << "btnOK" << QStringList{"Ctrl+Tab"} << "tbsGeneral";
+}
+
+void PropertiesDialogTest::ctrlTabTurnsThePageFromAnyControl()
+{
+    QFETCH(int, item);
+    QFETCH(QString, focus);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, page);
+    Open(item);
+    Child<QWidget>(qPrintable(focus))->setFocus();
+    Press(*dialog, keys);
+    QCOMPARE(Child<QTabWidget>("pgcProperties")->currentWidget()->objectName(), page);
 }
 
 void PropertiesDialogTest::unreadableIconShowsTheDefault()
