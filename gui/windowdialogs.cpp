@@ -14,6 +14,11 @@ WindowDialogs::WindowDialogs(QWidget* owner) : owner_(owner) {}
 WindowDialogs::~WindowDialogs()
 {
     while (busyDepth_ > 0) ShowBusy(false);
+    DropKeptDialogs();
+}
+
+void WindowDialogs::DropKeptDialogs()
+{
     delete addOs_;
     delete background_;
     delete icon_;
@@ -23,9 +28,7 @@ void WindowDialogs::setOwner(QWidget* owner)
 {
     if (owner == owner_) return;
     owner_ = owner;
-    delete addOs_;
-    delete background_;
-    delete icon_;
+    DropKeptDialogs();
 }
 
 void WindowDialogs::setProgram(ConfigurationProgram* program)

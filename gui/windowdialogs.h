@@ -36,6 +36,9 @@ public:
     void ShowBusy(bool busy) override;
 
 private:
+    // Frees the dialogs kept between uses (made again when next needed).
+    void DropKeptDialogs();
+
     QWidget* owner_;
     // Made once and kept, so that the header's widths stay from one Add
     // to the next, as the chooser keeps Advanced and the selection. The
